@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace hl {
+
+class Scene;  // the engine's scene node
+
+// One argument of a scene entry: scenes are entered by name with a short list of these.
+using SceneArg = std::variant<int, double, bool, std::string>;
+using SceneArgs = std::vector<SceneArg>;
+
+// How a new scene comes in: "" (at once), "fade" (cross-fade), "slideInR" (from the right) or
+// "slideInL" (from the left), lasting `seconds`.
+struct Transition {
+    std::string name;
+    double seconds = 0.2;
+};
+
+// Where a built scene is shown. The engine's director implements it; tests use a fake. Replacing
+// the running scene runs the old scene's exit handlers and drops it whole.
+class SceneStage {
+  public:
+    virtual ~SceneStage() = default;
+    virtual void present(std::shared_ptr<Scene> scene, const Transition& transition) = 0;
+};
+
+// Reads an argument as a number (0 when absent or of another kind).
+int sceneArgInt(const SceneArgs& args, std::size_t index, int fallback = 0);
+
+}  // namespace hl

@@ -1,0 +1,16 @@
+#include "platform/kv/KeyValueStore.h"
+
+namespace hl {
+
+std::optional<std::string> MemoryKeyValueStore::get(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryKeyValueStore::set(const std::string& key, const std::string& value) {
+    values_[key] = value;
+    return true;
+}
+
+}  // namespace hl

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+namespace hl {
+
+// Keeps one structured record in a named file, sealed with an integrity key.
+class RecordStore {
+  public:
+    virtual ~RecordStore() = default;
+    // The stored record, or nullopt when there is none that passes its check.
+    [[nodiscard]] virtual std::optional<nlohmann::json> load() = 0;
+    // Writes the whole record; false when it could not be written (logged).
+    virtual bool save(const nlohmann::json& record) = 0;
+};
+
+// In-memory record store for tests.
+class MemoryRecordStore final : public RecordStore {
+  public:
+    std::optional<nlohmann::json> load() override { return stored; }
+    bool save(const nlohmann::json& record) override {
+        stored = record;
+        ++saves;
+        return true;
+    }
+    std::optional<nlohmann::json> stored;
+    int saves = 0;
+};
+
+// The record as a file: a header line with an HMAC-SHA256 of the body under the integrity key,
+// then the record as JSON (format in docs/formats/data-dat.md). Saves write a temporary file,
+// fsync it and rename it over the old one, after keeping the old one (when it verifies) as
+// "<name>.bak". Loading falls back to the .bak copy when the current file fails its check.
+class FileRecordStore final : public RecordStore {
+  public:
+    FileRecordStore(std::string dir, std::string fileName, std::string integrityKey);
+
+    std::optional<nlohmann::json> load() override;
+    bool save(const nlohmann::json& record) override;
+
+    [[nodiscard]] std::string path() const { return dir_ + fileName_; }
+    [[nodiscard]] std::string backupPath() const { return path() + ".bak"; }
+
+    // Seals a record as the file's bytes; opens file bytes back into a record (nullopt when the
+    // header, the MAC or the JSON is wrong). Public for tests and tools.
+    [[nodiscard]] std::string seal(const nlohmann::json& record) const;
+    [[nodiscard]] std::optional<nlohmann::json> open(const std::string& bytes) const;
+
+  private:
+    [[nodiscard]] std::string mac(const std::string& body) const;
+    [[nodiscard]] std::optional<nlohmann::json> readVerified(const std::string& path) const;
+
+    std::string dir_;
+    std::string fileName_;
+    std::string key_;
+};
+
+}  // namespace hl
