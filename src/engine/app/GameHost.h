@@ -14,7 +14,7 @@ class FileUtils;
 // What the engine's loop and the headless driver need from the game running on it. The game
 // side (src/update, src/app) implements it; the engine never includes game headers.
 class GameHost {
-public:
+  public:
     virtual ~GameHost() = default;
 
     // Builds the game on the given stage (the engine's director) and enters its first scene.

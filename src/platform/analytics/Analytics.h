@@ -1,12 +1,13 @@
 #pragma once
 
 #include <map>
+
 #include <string>
 #include <vector>
+#include "platform/settings/Settings.h"
 
 namespace hl {
 
-class Settings;
 class Clock;
 
 // The analytics service: counts custom events and bonuses and serves online configuration
@@ -38,7 +39,7 @@ class DesktopAnalytics final : public Analytics {
   private:
     void append(const std::string& line);
     std::string path_;
-    const Settings& settings_;
+    Settings settings_;  // a copy: the caller's settings may move
     const Clock& clock_;
 };
 

@@ -46,3 +46,18 @@ class VirtualClock final : public Clock {
 };
 
 }  // namespace hl
+
+namespace hl {
+
+// Real time that starts at a chosen moment (the window build's --now): it moves with the wall
+// clock from there.
+class OffsetClock final : public Clock {
+  public:
+    explicit OffsetClock(double startAt) : offset_(startAt - SystemClock().now()) {}
+    [[nodiscard]] double now() const override { return SystemClock().now() + offset_; }
+
+  private:
+    double offset_;
+};
+
+}  // namespace hl

@@ -11,8 +11,13 @@ FileUtils::FileUtils(std::string writableDir) : writable_(std::move(writableDir)
     if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
 }
 
+void FileUtils::setDefaultRoot(const std::string& root) {
+    root_ = root;
+    if (!root_.empty() && root_.back() != '/') root_ += '/';
+}
+
 void FileUtils::addSearchPath(const std::string& path, bool front) {
-    std::string p = path;
+    std::string p = (!path.empty() && path.front() != '/') ? root_ + path : path;
     if (!p.empty() && p.back() != '/') p += '/';
     for (auto it = paths_.begin(); it != paths_.end(); ++it) {
         if (*it == p) {

@@ -15,8 +15,11 @@ class FileUtils {
 
     [[nodiscard]] const std::string& writablePath() const { return writable_; }
 
+    // The folder that relative search paths are taken against (the packaged tree's root).
+    void setDefaultRoot(const std::string& root);
+
     // Adds a search path at the end, or at the front when `front` is true. Relative paths are
-    // taken against the first search root given (the resource dir).
+    // taken against the default root.
     void addSearchPath(const std::string& path, bool front = false);
     [[nodiscard]] const std::vector<std::string>& searchPaths() const { return paths_; }
 
@@ -33,6 +36,7 @@ class FileUtils {
 
   private:
     std::string writable_;
+    std::string root_;
     std::vector<std::string> paths_;
 };
 

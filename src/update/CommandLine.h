@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Platform.h"
+
+namespace hl {
+
+// The program's flags.
+struct CommandLine {
+    std::string dataDir;  // default: $XDG_DATA_HOME/heartline
+    std::string resDir;   // the packaged "res" folder; default: "res" beside the executable
+    int windowWidth = 640;
+    int windowHeight = 1136;
+    bool headless = false;
+    std::string script;
+    std::optional<double> now;
+    Platform platform = Platform::Linux;
+    bool gallery = false;
+    bool help = false;
+};
+
+// Parses argv; on bad input returns nullopt and sets `error` to a line for the player.
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
+
+// The --help text.
+const char* usageText();
+
+// $XDG_DATA_HOME/heartline, or ~/.local/share/heartline.
+std::string defaultDataDir();
+
+}  // namespace hl

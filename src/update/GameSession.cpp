@@ -1,0 +1,86 @@
+#include "update/GameSession.h"
+
+#include <filesystem>
+
+#include "app/GameContext.h"
+#include "app/MyApp.h"
+#include "app/SceneCallbacks.h"
+#include "platform/clock/Clock.h"
+#include "platform/fs/FileUtils.h"
+#include "platform/kv/KeyValueStore.h"
+#include "platform/log/Log.h"
+#include "platform/shell/Shell.h"
+
+namespace hl {
+
+void setUpSearchPaths(FileUtils& files, const std::string& resDir) {
+    std::string download = files.writablePath() + "download";
+    FileUtils::createDirectory(download);
+    // The packaged tree: its parent resolves "res/..." paths; run() adds "res/" itself.
+    std::filesystem::path res = std::filesystem::absolute(resDir).lexically_normal();
+    std::string root =
+        res.has_filename() ? res.parent_path().string() : res.parent_path().parent_path().string();
+    files.setDefaultRoot(root);
+    files.addSearchPath(root);
+    files.addSearchPath(download + "/res", true);
+    files.addSearchPath(download + "/", true);
+    std::string list;
+    for (const auto& path : files.searchPaths())
+        list += path + "\n";
+    logRaw("[UpdateScene]:search path:\n====================\n" + list + "====================");
+}
+
+GameSession::GameSession(CommandLine options, const Clock& clock)
+    : options_(std::move(options)), clock_(clock) {}
+
+GameSession::~GameSession() {
+    shutdown();
+}
+
+void GameSession::launch(SceneStage& stage, Scheduler& scheduler) {
+    start(&stage, scheduler);
+}
+
+void GameSession::launchWithoutStage(Scheduler& scheduler) {
+    start(nullptr, scheduler);
+}
+
+void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
+    shutdown();
+    FileUtils::createDirectory(options_.dataDir);
+    Settings settings =
+        Settings::load(options_.resDir + "/settings.json", options_.dataDir + "/settings.json");
+    GameContext::Config config{options_.dataDir, options_.resDir, options_.platform,
+                               static_cast<double>(options_.windowWidth),
+                               static_cast<double>(options_.windowHeight)};
+    GameServices services = makeDesktopServices(options_.dataDir, settings, clock_, content_);
+    game_ = std::make_unique<GameContext>(config, std::move(settings), std::move(services), clock_,
+                                          scheduler);
+    game_->globals().g_channel = "ios_ios";
+    setUpSearchPaths(game_->files(), options_.resDir);
+    game_->setStage(stage);
+    MyApp& app = game_->createApp();
+    if (sceneSetup_) sceneSetup_(*game_, app);
+    app.run();
+}
+
+void GameSession::shutdown() {
+    if (!game_) return;
+    game_->shutdown();
+    game_.reset();
+}
+
+std::optional<std::string> GameSession::savedValue(const std::string& key) {
+    if (!game_) return std::nullopt;
+    return game_->kv().get(key);
+}
+
+void GameSession::videoResult(bool ok) {
+    if (game_ && game_->shell().listener()) game_->shell().listener()->AdvertResult(ok);
+}
+
+void GameSession::shake() {
+    if (game_) game_->runningScene().onShake();
+}
+
+}  // namespace hl

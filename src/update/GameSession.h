@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/app/GameHost.h"
+#include "update/CommandLine.h"
+
+namespace hl {
+
+class Clock;
+class ContentSource;
+class GameContext;
+class MyApp;
+
+// One launch of the game on the engine: the start-up module's sequence (download folder, search
+// paths, settings, the game context and the application object, then run()). restart() in a
+// script is shutdown() followed by launch() on the same data dir and clock.
+class GameSession final : public GameHost {
+  public:
+    // Called after the application object exists and before run(): registers the scenes and
+    // installs the engine's toast and dialog. Set by main (and by scene tests).
+    using SceneSetup = std::function<void(GameContext&, MyApp&)>;
+
+    GameSession(CommandLine options, const Clock& clock);
+    ~GameSession() override;
+
+    void setSceneSetup(SceneSetup setup) { sceneSetup_ = std::move(setup); }
+
+    void launch(SceneStage& stage, Scheduler& scheduler) override;
+    // The same without an engine (the game's rules run; no scene is shown).
+    void launchWithoutStage(Scheduler& scheduler);
+    void shutdown() override;
+    std::optional<std::string> savedValue(const std::string& key) override;
+    void videoResult(bool ok) override;
+    void shake() override;
+
+    [[nodiscard]] bool running() const { return game_ != nullptr; }
+    [[nodiscard]] GameContext& game() { return *game_; }
+
+  private:
+    void start(SceneStage* stage, Scheduler& scheduler);
+
+    CommandLine options_;
+    const Clock& clock_;
+    SceneSetup sceneSetup_;
+    std::shared_ptr<const ContentSource> content_;
+    std::unique_ptr<GameContext> game_;
+};
+
+// The start-up module's search paths: the writable "download/res" and "download/" first, then the
+// packaged tree. Prints them under "[UpdateScene]:search path:".
+void setUpSearchPaths(class FileUtils& files, const std::string& resDir);
+
+}  // namespace hl
