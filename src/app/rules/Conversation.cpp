@@ -1,0 +1,238 @@
+#include "app/rules/Conversation.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/NoticeQueue.h"
+#include "app/items/ContentSource.h"
+#include "app/rules/SmsEnergy.h"
+#include "app/utils/SaveStore.h"
+
+namespace hl {
+
+const char* coverSkinName(CoverSkin skin) {
+    switch (skin) {
+        case CoverSkin::NoSms:
+            return "1";
+        case CoverSkin::Finished:
+            return "2";
+        case CoverSkin::Waiting:
+            return "3";
+        case CoverSkin::None:
+            break;
+    }
+    return "";
+}
+
+std::optional<CharacterKey> splitCharacterKey(const std::string& key) {
+    std::string sex;
+    if (key.rfind("girl", 0) == 0) sex = "girl";
+    if (key.rfind("boy", 0) == 0) sex = "boy";
+    if (sex.empty() || key.size() == sex.size()) return std::nullopt;
+    char* end = nullptr;
+    long id = std::strtol(key.c_str() + sex.size(), &end, 10);
+    if (*end != '\0' || id <= 0) return std::nullopt;
+    return CharacterKey{sex, static_cast<int>(id)};
+}
+
+Conversation::Conversation(Deps deps, std::string sex, int charId, bool instantReplies,
+                           std::vector<int> replyTimes)
+    : deps_(deps),
+      sex_(std::move(sex)),
+      charId_(charId),
+      key_(sex_ + std::to_string(charId)),
+      instant_(instantReplies),
+      replyTimes_(instantReplies ? std::vector<int>(10, 3) : std::move(replyTimes)) {
+    const std::string id = std::to_string(charId_);
+    impression_ = static_cast<int>(deps_.save.getImpression(sex_, charId_));
+    p_ = static_cast<int>(deps_.save.getCurIndexByNPC(sex_, "curIndex" + id));
+    removeFlag_ = deps_.save.getIsRemoveAnswer(sex_, charId_);
+    if (p_ > N - 4) {
+        removeFlag_ = true;
+    } else {
+        removeId_ = worstButton();
+    }
+    replies_ = (p_ - 1) / 4;
+}
+
+std::optional<std::vector<std::string>> Conversation::line(int n) const {
+    return deps_.content.scriptLine(key_, n);
+}
+
+std::vector<int> Conversation::processLines() const {
+    std::vector<int> lines;
+    auto [process, times] = deps_.save.getProcessByNPC(sex_, "process" + std::to_string(charId_));
+    for (const auto& item : hash_list::split(process))
+        lines.push_back(std::atoi(item.c_str()));
+    return lines;
+}
+
+bool Conversation::awaitingAnswer() const {
+    return processLines().size() % 2 == 0;
+}
+
+int Conversation::findButton(const char* score) const {
+    for (int k = 1; k <= 3; ++k) {
+        auto l = line(p_ + k);
+        if (l && l->size() >= 2 && (*l)[1] == score) return k;
+    }
+    return 0;
+}
+
+int Conversation::bestButton() const {
+    return isRegularStage() ? findButton("10") : 0;
+}
+
+int Conversation::worstButton() const {
+    if (!isRegularStage()) return 0;
+    for (int k = 1; k <= 3; ++k) {  // the first negative one, as the entry and the tip use
+        auto l = line(p_ + k);
+        if (l && l->size() >= 2 && std::atoi((*l)[1].c_str()) < 0) return k;
+    }
+    return 0;
+}
+
+std::vector<OptionSlot> Conversation::options() const {
+    if (isRegularStage()) return {{1, p_ + 1}, {2, p_ + 2}, {3, p_ + 3}};
+    return {{2, impression_ < 70 ? N : N - 2}};
+}
+
+CoverSkin Conversation::coverAtEntry() const {
+    if (isFinished()) return CoverSkin::Finished;
+    if (awaitingAnswer()) return CoverSkin::Waiting;
+    return CoverSkin::None;
+}
+
+bool Conversation::outOfSms() const {
+    return isRegularStage() && deps_.sms.count() <= 0;
+}
+
+void Conversation::appendProcess(int lineNumber) {
+    deps_.save.setProcessByNPC(sex_, "process" + std::to_string(charId_), lineNumber);
+}
+
+std::optional<Conversation::Choice> Conversation::choose(int button) {
+    if (button < 1 || button > 3 || isFinished() || awaitingAnswer()) return std::nullopt;
+    if (outOfSms()) return std::nullopt;
+    if (isClosingStage() && button != 2) return std::nullopt;
+    const std::string id = std::to_string(charId_);
+    if (!removeFlag_) {
+        removeFlag_ = true;
+        deps_.save.setIsRemoveAnswer(sex_, charId_, true);
+    }
+    ++replies_;
+    Choice choice;
+    if (isClosingStage()) {
+        choice.line = p_ + 1;
+        auto l = line(choice.line);
+        choice.text = l && !l->empty() ? l->front() : "";
+        appendProcess(choice.line);
+        p_ = N + 1;
+        deps_.save.setCurIndexByNPC(sex_, "curIndex" + id, p_);
+        choice.closingSent = true;
+        choice.impression = impression_;
+        return choice;
+    }
+    deps_.save.setAchNumByName("sendsms", deps_.save.getAchNumByName("sendsms") + 1);
+    deps_.sms.spendOneSms();
+    choice.line = p_ + button;
+    auto l = line(choice.line);
+    choice.text = l && !l->empty() ? l->front() : "";
+    choice.score = l && l->size() >= 2 ? (*l)[1] : "0";
+    impression_ = std::max(0, impression_ + std::atoi(choice.score.c_str()));
+    deps_.save.setImpression(sex_, charId_, impression_);
+    appendProcess(choice.line);
+    if (p_ < N - 7) {
+        p_ += 4;
+    } else {
+        // Stage 10 chosen: the impression now picks the closing answer.
+        removeFlag_ = true;
+        p_ = impression_ < 70 ? N - 1 : N - 3;
+    }
+    deps_.save.setCurIndexByNPC(sex_, "curIndex" + id, p_);
+    removeId_ = isRegularStage() ? worstButton() : 0;
+    std::size_t entry = static_cast<std::size_t>(std::clamp(replies_, 1, 10) - 1);
+    choice.replyDelay = entry < replyTimes_.size() ? replyTimes_[entry] : 3;
+    choice.impression = impression_;
+    deps_.notices.addTableBycharId(key_, choice.replyDelay, 0);
+    return choice;
+}
+
+std::optional<Conversation::Delivery> Conversation::deliverAnswer() {
+    if (!awaitingAnswer() || isFinished()) return std::nullopt;
+    Delivery delivery;
+    if (removeFlag_ && isRegularStage()) {
+        removeFlag_ = false;
+        delivery.removedOptionBack = true;
+    }
+    appendProcess(p_);
+    delivery.line = p_;
+    deps_.save.moveTalkList(sex_, charId_);
+    if (outOfSms()) {
+        delivery.outOfSms = true;
+        removeFlag_ = false;
+    }
+    deps_.save.setIsRemoveAnswer(sex_, charId_, false);
+    return delivery;
+}
+
+std::optional<Conversation::Delivery> Conversation::instantReply(bool afterVideo) {
+    if (!awaitingAnswer() || isFinished()) return std::nullopt;
+    (void)afterVideo;  // either way an answer that came by itself leaves nothing to do
+    deps_.notices.removeNoticeCharId(key_, 0);
+    Delivery delivery;
+    if (removeFlag_) {
+        removeFlag_ = false;
+        delivery.removedOptionBack = isRegularStage();
+    }
+    deps_.save.setIsRemoveAnswer(sex_, charId_, false);
+    appendProcess(p_);
+    delivery.line = p_;
+    return delivery;
+}
+
+int Conversation::removeWorstAnswer() {
+    if (!isRegularStage()) return 0;
+    int hidden = 0;
+    for (int k = 1; k <= 3; ++k) {  // the last negative one, should there be several
+        auto l = line(p_ + k);
+        if (l && l->size() >= 2 && std::atoi((*l)[1].c_str()) < 0) hidden = k;
+    }
+    removeId_ = hidden;
+    removeFlag_ = true;
+    deps_.save.setIsRemoveAnswer(sex_, charId_, true);
+    return hidden;
+}
+
+void publishCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSource& content,
+                       long long now, const std::string& key, int post) {
+    notices.removeTableBycharId(key);
+    auto who = splitCharacterKey(key);
+    if (!who) return;
+    const std::string entry = std::to_string(who->id) + "-" + std::to_string(post);
+    const std::string record = save.getCircleRecord(who->sex);
+    save.setCircleRecord(who->sex, record.empty() ? entry : entry + "#" + record);
+    save.setCirclePublishDate(who->sex, who->id, post, std::to_string(now));
+    save.setAchNumByName("friendsms", save.getAchNumByName("friendsms") + 1);
+    if (post < 3) {
+        notices.addTableBycharId(key, content.circlePostDelay(key, post + 1).value_or(10),
+                                 post + 1);
+    }
+}
+
+void deliverReplyElsewhere(SaveStore& save, NoticeQueue& notices, const std::string& key) {
+    notices.removeTableBycharId(key);
+    auto who = splitCharacterKey(key);
+    if (!who) return;
+    const std::string id = std::to_string(who->id);
+    auto [process, times] = save.getProcessByNPC(who->sex, "process" + id);
+    // Only an awaited answer is appended: the list's parity is what every screen relies on.
+    if (hash_list::split(process).size() % 2 == 0) {
+        save.setProcessByNPC(who->sex, "process" + id,
+                             save.getCurIndexByNPC(who->sex, "curIndex" + id));
+    }
+    save.setIsRemoveAnswer(who->sex, who->id, false);
+    save.moveTalkList(who->sex, who->id);
+}
+
+}  // namespace hl
