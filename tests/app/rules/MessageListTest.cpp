@@ -1,0 +1,92 @@
+#include "app/rules/MessageList.h"
+
+#include <gtest/gtest.h>
+
+#include "support/FixtureScript.h"
+
+namespace hl {
+namespace {
+
+using namespace message_list;
+
+TEST(MessageList, PreviewCutsAtCharacterBoundariesAndNamesVoiceMessages) {
+    test::FixtureContent content;
+    // 16 three-byte characters (48 bytes), then one more: the 17th would cross 50 bytes.
+    std::string sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen += "好";
+    content.lines["girl2"] = {{1, {"sound"}}, {5, {sixteen + "的"}}, {9, {"第一行\n第二行/hx"}}};
+    EXPECT_EQ(preview(content, "girl2", 1), "[语音]");
+    EXPECT_EQ(preview(content, "girl2", 5), sixteen);
+    EXPECT_EQ(preview(content, "girl2", 9), "第一行第二行/hx");
+    EXPECT_EQ(preview(content, "girl2", 99), "");
+    EXPECT_EQ(cutUtf8("ab好", 4), "ab");
+    EXPECT_EQ(cutUtf8("ab好", 5), "ab好");
+}
+
+TEST(MessageList, FailureCountdownTexts) {
+    EXPECT_EQ(failureCountdown(1000, 0, 1000).text, "点击重新再约");
+    auto c = failureCountdown(1000, 3600, 1000 + 2400);
+    EXPECT_TRUE(c.running);
+    EXPECT_EQ(c.text, "00:20:00后重新再约");
+    EXPECT_EQ(failureCountdown(1000, 3600, 1000 + 2401).text, "00:19:59后重新再约");
+    EXPECT_EQ(failureCountdown(1000, 3600, 4601).text, "点击重新再约");
+}
+
+class MessageListDelivery : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        t.start();
+        for (int id : {2, 3, 4}) {
+            t.save().setCurIndexByNPC("girl", "curIndex" + std::to_string(id), 5);
+            t.save().setText("girlprocess" + std::to_string(id), "1#2");
+        }
+        t.save().setCurIndexByNPC("boy", "curIndex6", 9);
+        t.save().setText("boyprocess6", "1#2#5#7");
+        t.save().setTalkList("girl", "4#3#2");
+        t.save().setNewMessageNums("girl", 0);
+    }
+    test::TestGame t;
+};
+
+TEST_F(MessageListDelivery, RepliesDueInTheSameSecondArriveOnePerFrameLaterOnTop) {
+    t.app().addTableBycharId("girl2", 5);
+    t.app().addTableBycharId("girl3", 5);
+    t.app().addTableBycharId("boy6", 5);
+    t.run(6);
+    ASSERT_EQ(t.app().getTableSize(), 3);
+    auto a = takeReadyReply(t.save(), t.app().notices(), "girl");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(t.save().getTalkList("girl"), "2#4#3");
+    takeReadyReply(t.save(), t.app().notices(), "girl");
+    EXPECT_EQ(t.save().getTalkList("girl"), "3#2#4");
+    auto other = takeReadyReply(t.save(), t.app().notices(), "girl");
+    ASSERT_TRUE(other);
+    EXPECT_FALSE(other->currentSex);
+    EXPECT_EQ(t.save().getProcessByNPC("boy", "process6").first, "1#2#5#7#9");
+    EXPECT_EQ(t.save().getNewMessageNums("girl"), 2);
+    EXPECT_EQ(countUnread(t.save(), "girl"), 2);
+    EXPECT_FALSE(takeReadyReply(t.save(), t.app().notices(), "girl"));
+}
+
+TEST_F(MessageListDelivery, CirclePostNoticesAreLeftForTheDiscoverPage) {
+    t.app().addTableBycharId("girl2", 1, 1);
+    t.run(2);
+    EXPECT_FALSE(takeReadyReply(t.save(), t.app().notices(), "girl"));
+    EXPECT_EQ(t.app().getTableSize(), 1);
+}
+
+TEST_F(MessageListDelivery, RewardRefreshDeliversEveryPendingReplyAtOnce) {
+    t.app().addTableBycharId("girl2", 500);
+    t.app().addTableBycharId("girl4", 9000, 2);  // a circle post stays
+    t.app().addTableBycharId("girl3", 700);
+    auto arrivals = deliverAllPendingReplies(t.save(), t.app().notices(), "girl");
+    EXPECT_EQ(arrivals.size(), 2u);
+    EXPECT_EQ(t.save().getTalkList("girl"), "3#2#4");
+    EXPECT_EQ(t.save().getNewMessageNums("girl"), 2);
+    EXPECT_EQ(t.app().notices().pending().size(), 1u);
+    EXPECT_EQ(t.save().getProcessByNPC("girl", "process3").first, "1#2#5");
+}
+
+}  // namespace
+}  // namespace hl
