@@ -1,0 +1,81 @@
+#include "app/rules/FirstLogin.h"
+
+#include "app/DataManager.h"
+#include "app/utils/SaveStore.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/log/Log.h"
+
+namespace hl {
+
+SensitiveWords::SensitiveWords(std::vector<std::string> words) {
+    for (auto& word : words) {
+        if (!word.empty()) words_.push_back(std::move(word));
+    }
+}
+
+std::optional<std::string> SensitiveWords::find(const std::string& name) const {
+    for (const auto& word : words_) {
+        if (name.find(word) != std::string::npos) return word;
+    }
+    return std::nullopt;
+}
+
+bool SensitiveWords::checkName(const std::string& name) const {
+    if (auto word = find(name)) {
+        logRaw("找到非法字段: name = " + *word);
+        return true;
+    }
+    return false;
+}
+
+std::string trimSpaces(const std::string& text) {
+    const char* spaces = " \t\r\n\v\f";
+    std::size_t first = text.find_first_not_of(spaces);
+    if (first == std::string::npos) return "";
+    std::size_t last = text.find_last_not_of(spaces);
+    std::string out = text.substr(first, last - first + 1);
+    // The ideographic space of Chinese input methods counts as white space too.
+    const std::string wide = "\xE3\x80\x80";
+    while (out.rfind(wide, 0) == 0)
+        out.erase(0, wide.size());
+    while (out.size() >= wide.size() &&
+           out.compare(out.size() - wide.size(), wide.size(), wide) == 0) {
+        out.erase(out.size() - wide.size());
+    }
+    return out == text ? out : trimSpaces(out);
+}
+
+EnterCheck checkEnter(const std::string& role, const std::string& name,
+                      const SensitiveWords& words) {
+    if (role != "girl" && role != "boy") {
+        logRaw("选择角色");
+        return EnterCheck::NoPartnerChosen;
+    }
+    if (trimSpaces(name).empty()) {
+        logRaw("输入名字");
+        return EnterCheck::EmptyName;
+    }
+    // Checked again here: a name typed without pressing return would otherwise skip the filter.
+    if (words.checkName(name)) {
+        logRaw("有敏感字");
+        return EnterCheck::SensitiveName;
+    }
+    return EnterCheck::Ok;
+}
+
+void saveFirstLogin(SaveStore& save, DataManager& dm, Analytics& analytics, const std::string& role,
+                    const std::string& name) {
+    save.setRoleName(name);
+    save.setRoleSex(role);
+    save.setFirstLogin(false);
+    save.setSoundEnable(true);
+    save.setIconId(1);
+    save.setTalkList("girl", "1");
+    save.setTalkList("boy", "1");
+    dm.addJingPinOwned(1, 5);
+    dm.addJingPinOwned(2, 5);
+    analytics.event("boy1", "role_unlock");
+    analytics.event("girl1", "role_unlock");
+}
+
+}  // namespace hl
