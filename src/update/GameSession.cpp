@@ -5,6 +5,7 @@
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/SceneCallbacks.h"
+#include "app/items/ContentTables.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/kv/KeyValueStore.h"
@@ -58,6 +59,8 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
                                           scheduler);
     game_->globals().g_channel = "ios_ios";
     setUpSearchPaths(game_->files(), options_.resDir);
+    content_ = ContentTables::load(game_->files());  // through the search paths: download/ wins
+    game_->setContent(content_);
     game_->setStage(stage);
     MyApp& app = game_->createApp();
     if (sceneSetup_) sceneSetup_(*game_, app);

@@ -6,6 +6,8 @@
 
 namespace hl {
 
+class ContentTables;
+
 // Read-only access to the dialogue scripts and the character rows the game's rules need. The
 // loaded content tables implement it; rule tests use a small fixture.
 class ContentSource {
@@ -20,6 +22,9 @@ class ContentSource {
     // The delay in seconds of friend-circle post `post` (1 to 3) of character `key`.
     [[nodiscard]] virtual std::optional<long long> circlePostDelay(const std::string& key,
                                                                    int post) const = 0;
+
+    // The whole loaded tables (rows, gifts, achievements, words); nullptr for a fixture.
+    [[nodiscard]] virtual const ContentTables* tables() const { return nullptr; }
 };
 
 }  // namespace hl
