@@ -180,3 +180,30 @@ TEST_F(ConversationTest, OtherNoticesAreDeliveredInTheirOwnPlaces) {
 
 }  // namespace
 }  // namespace hl
+
+#include "app/GameData.h"
+#include "app/rules/ReplyAids.h"
+
+namespace hl {
+namespace {
+
+TEST(ReplyAids, PathsAndCosts) {
+    GameData d = GameData::fresh();
+    EXPECT_TRUE(instantReplyByVideo(d));
+    (*d.advertApiData)["sp_place_quicklyreply"] = 0;
+    EXPECT_FALSE(instantReplyByVideo(d));
+    (*d.advertApiData)["sp_switch"] = 0;
+    EXPECT_FALSE(removeWorstByVideo(d));
+
+    VirtualClock clock(0);
+    MemoryKeyValueStore kv;
+    SaveStore save(kv, clock);
+    save.setDiamondsNums(3);
+    EXPECT_FALSE(spendDiamonds(save, kRemoveWorstCost));
+    EXPECT_EQ(save.getDiamondsNums(), 3);
+    EXPECT_TRUE(spendDiamonds(save, kInstantReplyCost));
+    EXPECT_EQ(save.getDiamondsNums(), 0) << "exactly enough leaves 0";
+}
+
+}  // namespace
+}  // namespace hl
