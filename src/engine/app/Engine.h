@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/app/Director.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture.h"
+#include "engine/text/FontCache.h"
+
+namespace hl {
+
+class FileUtils;
+class Scheduler;
+class AudioDevice;
+class FontLibrary;
+
+// The engine's services for one run of the game: resources (textures, sheet frames, fonts),
+// sound and the director. The loop, the headless driver and each engine test build one; while
+// it exists Engine::current() returns it, so that Sprite::create("#frame.png") and Label can
+// reach the caches without being handed them. Building a second one replaces the current one
+// until it is destroyed.
+class Engine {
+  public:
+    struct Devices {
+        std::unique_ptr<AudioDevice> audio;  // nullptr: silent
+        std::unique_ptr<FontLibrary> fonts;  // nullptr: SDL_ttf
+        std::vector<FontFile> fontFiles;     // empty: the system's CJK fonts
+    };
+
+    Engine(const FileUtils& files, Scheduler& scheduler, Devices devices = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    [[nodiscard]] static Engine* current();
+
+    [[nodiscard]] const FileUtils& files() const { return files_; }
+    [[nodiscard]] TextureCache& textures() { return textures_; }
+    [[nodiscard]] SpriteFrameCache& spriteFrames() { return frames_; }
+    [[nodiscard]] FontCache& fonts() { return *fontCache_; }
+    [[nodiscard]] SoundPlayer& sound() { return *sound_; }
+    [[nodiscard]] Director& director() { return *director_; }
+    [[nodiscard]] Scheduler& scheduler() { return scheduler_; }
+
+  private:
+    const FileUtils& files_;
+    Scheduler& scheduler_;
+    TextureCache textures_;
+    SpriteFrameCache frames_;
+    std::unique_ptr<AudioDevice> audio_;
+    std::unique_ptr<FontLibrary> fontLibrary_;
+    std::unique_ptr<FontCache> fontCache_;
+    std::unique_ptr<SoundPlayer> sound_;
+    std::unique_ptr<Director> director_;
+    Engine* previous_;
+};
+
+}  // namespace hl

@@ -1,0 +1,16 @@
+#include "engine/node/Scene.h"
+
+#include "engine/app/Engine.h"
+
+namespace hl {
+
+Scene::Scene() {
+    Engine* engine = Engine::current();
+    contentSize_ = engine ? engine->director().visibleSize() : Size(640, 1136);
+}
+
+std::shared_ptr<Scene> Scene::create() {
+    return std::make_shared<Scene>();
+}
+
+}  // namespace hl

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hl {
+
+// A picture in memory: 8-bit RGBA, straight (not premultiplied) alpha, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;  // width * height * 4 bytes
+
+    Image() = default;
+    Image(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 4, 0) {}
+
+    [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
+    [[nodiscard]] std::uint8_t* at(int x, int y) {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+    [[nodiscard]] const std::uint8_t* at(int x, int y) const {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+};
+
+// Decodes a PNG or JPEG file (SDL_image). On failure returns nullopt and sets `error`.
+std::optional<Image> loadImageFile(const std::string& path, std::string* error = nullptr);
+
+// Writes a PNG; false (and a console line) on failure.
+bool savePng(const Image& image, const std::string& path);
+
+// Copies `src` into `dst` with its top-left corner at (x, y), clipped to `dst`.
+void blit(Image& dst, const Image& src, int x, int y);
+
+}  // namespace hl

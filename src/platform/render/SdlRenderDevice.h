@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+
+#include "platform/render/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace hl {
+
+// RenderDevice on an SDL renderer. With `target` it draws offscreen into that surface (which it
+// then owns); otherwise it presents to the renderer's window.
+class SdlRenderDevice final : public RenderDevice {
+  public:
+    SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* target, bool ownsRenderer);
+    ~SdlRenderDevice() override;
+
+    int width() const override;
+    int height() const override;
+    DeviceTexture createTexture(const Image& image) override;
+    void updateTexture(DeviceTexture texture, const Image& image) override;
+    void destroyTexture(DeviceTexture texture) override;
+    void beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+    void setClip(const PixelRect* clip) override;
+    void drawTriangles(DeviceTexture texture, BlendMode blend, const DeviceVertex* vertices,
+                       int vertexCount, const int* indices, int indexCount) override;
+    void endFrame() override;
+    std::optional<Image> readPixels() override;
+
+  private:
+    SDL_Renderer* renderer_;
+    SDL_Surface* target_;
+    bool ownsRenderer_;
+    std::map<DeviceTexture, SDL_Texture*> textures_;
+    DeviceTexture nextId_ = 1;
+};
+
+}  // namespace hl
