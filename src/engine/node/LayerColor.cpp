@@ -35,6 +35,8 @@ Color4B layerColor(const Node& node, const DrawState& state) {
 
 LayerColor::LayerColor() {
     contentSize_ = visibleArea();
+    // The layer's colour is its fill; it does not tint what is laid on it.
+    setCascadeColorEnabled(false);
 }
 
 std::shared_ptr<LayerColor> LayerColor::create(Color4B color) {
@@ -57,6 +59,7 @@ void LayerColor::draw(DrawList& list, const Affine& world, const DrawState& stat
 
 HoleLayer::HoleLayer() {
     contentSize_ = visibleArea();
+    setCascadeColorEnabled(false);
 }
 
 std::shared_ptr<HoleLayer> HoleLayer::create(Color4B color) {

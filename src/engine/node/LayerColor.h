@@ -7,6 +7,7 @@
 namespace hl {
 
 // A flat rectangle of colour (veils, panels, backgrounds). Size defaults to the visible area.
+// Its colour does not cascade to its children (its opacity does).
 class LayerColor : public Node {
   public:
     LayerColor();

@@ -51,7 +51,11 @@ void drawFrameQuad(DrawList& list, const Affine& world, const SpriteFrame& frame
     list.addQuad(frame.texture.get(), blend, q);
 }
 
-Sprite::Sprite(SpriteFramePtr frame) {
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
+
+Sprite::Sprite(SpriteFramePtr frame) : Sprite() {
     setSpriteFrame(std::move(frame));
 }
 

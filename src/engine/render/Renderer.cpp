@@ -47,14 +47,11 @@ void Renderer::submit(const DrawList& list, Color3B clear) {
     vertices_.resize(src.size());
     for (std::size_t i = 0; i < src.size(); ++i) {
         const Vertex& v = src[i];
-        vertices_[i] = DeviceVertex{v.pos.x * scale_,
-                                    pixelHeight_ - v.pos.y * scale_,
-                                    v.color.r,
-                                    v.color.g,
-                                    v.color.b,
-                                    v.color.a,
-                                    v.u,
-                                    v.v};
+        // Snapped to whole pixels: the software rasteriser leaves hairline gaps between quads
+        // that meet at a fractional edge.
+        float x = std::round(v.pos.x * scale_);
+        float y = std::round(pixelHeight_ - v.pos.y * scale_);
+        vertices_[i] = DeviceVertex{x, y, v.color.r, v.color.g, v.color.b, v.color.a, v.u, v.v};
     }
     const auto& idx = list.indices();
     indices_.assign(idx.begin(), idx.end());

@@ -8,6 +8,7 @@ namespace hl {
 
 class Scene;
 class Node;
+class Director;
 
 // The toast: a nine-slice frame of "#i_frame2.png" at (320, 530 + offsetY) in front of the
 // scene (z-order 200) with the text in size 24 white, centred at half the frame's width and 58
@@ -27,5 +28,10 @@ std::shared_ptr<Node> showMessageDialog(Scene& scene, const std::string& text);
 // when it is closed early; the overlay removes itself either way. Named "videoOverlay".
 std::shared_ptr<Node> showVideoOverlay(Scene& scene, double seconds,
                                        std::function<void(bool)> done);
+
+// What DesktopShell::setVideoPresenter takes: shows the overlay on the director's running scene
+// (reports false at once when no scene runs).
+std::function<void(std::function<void(bool)>)> videoOverlayPresenter(Director& director,
+                                                                     double seconds);
 
 }  // namespace hl

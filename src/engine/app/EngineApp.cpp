@@ -1,0 +1,191 @@
+#include "engine/app/EngineApp.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+
+#include "PlaceholderArt.h"
+#include "engine/app/Engine.h"
+#include "engine/app/GameHost.h"
+#include "engine/core/Scheduler.h"
+#include "engine/gallery/GalleryScene.h"
+#include "engine/headless/HeadlessDriver.h"
+#include "engine/render/Renderer.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/clock/Clock.h"
+#include "platform/fs/FileUtils.h"
+#include "platform/log/Log.h"
+#include "platform/window/Window.h"
+
+namespace hl {
+namespace {
+
+constexpr Color3B kClear{0xF4, 0xF4, 0xF6};
+constexpr double kFrame = 1.0 / 60;
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    char* end = nullptr;
+    long width = std::strtol(text.c_str(), &end, 10);
+    if (end != text.c_str() + x) return false;
+    long height = std::strtol(text.c_str() + x + 1, &end, 10);
+    if (*end != '\0' || width < 64 || height < 64 || width > 8192 || height > 8192) return false;
+    w = static_cast<int>(width);
+    h = static_cast<int>(height);
+    return true;
+}
+
+// The gallery runs on the engine alone: the "game" only shows the gallery scene.
+class GalleryHost final : public GameHost {
+  public:
+    void launch(SceneStage& stage, Scheduler&) override { stage.present(createGalleryScene(), {}); }
+    void shutdown() override {}
+    std::optional<std::string> savedValue(const std::string&) override { return std::nullopt; }
+    void videoResult(bool) override {}
+    void shake() override {}
+};
+
+int runHeadless(const EngineOptions& options, Engine& engine, GameHost& host, VirtualClock& clock) {
+    std::vector<ScriptCommand> script;
+    if (!options.script.empty()) {
+        auto text = FileUtils::readFile(options.script);
+        if (!text) {
+            logLine("Headless", "script", "cannot read " + options.script);
+            return 1;
+        }
+        std::string error;
+        auto parsed = parseScript(*text, error);
+        if (!parsed) {
+            logLine("Headless", "script", error);
+            return 1;
+        }
+        script = std::move(*parsed);
+    } else {
+        logLine("Headless", "script", "no --script given; running one second and quitting");
+        script.push_back({0, "wait", {"1"}});
+    }
+    host.launch(engine.director(), engine.scheduler());
+    engine.director().flushDeferred();
+    HeadlessDriver driver(engine, host, clock);
+    int rc = driver.run(script);
+    host.shutdown();
+    engine.director().clearScenes();
+    return rc;
+}
+
+int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
+    std::string error;
+    auto window = Window::open("心动来信", options.windowWidth, options.windowHeight, error);
+    if (!window) {
+        logLine("Window", "open", "无法打开窗口 (" + error + "); 无窗口运行请加 --headless");
+        return 1;
+    }
+    if (!options.script.empty()) {
+        logLine("Window", "script", "scripts run with --headless only; ignoring " + options.script);
+    }
+    Director& director = engine.director();
+    director.setWindowSize(window->width(), window->height());
+    Window* win = window.get();
+    director.setTextInputSwitch([win, &director](bool on) {
+        if (on) {
+            win->startTextInput(0, director.windowHeight() / 2, director.windowWidth(), 40);
+        } else {
+            win->stopTextInput();
+        }
+    });
+    Renderer renderer(window->device());
+    host.launch(director, engine.scheduler());
+    director.flushDeferred();
+
+    using Steady = std::chrono::steady_clock;
+    auto last = Steady::now();
+    std::vector<InputEvent> events;
+    DrawList list;
+    bool quit = false;
+    while (!quit) {
+        // Sleep until the next frame when something moves, else until the next timer or input.
+        double since = std::chrono::duration<double>(Steady::now() - last).count();
+        double wait = director.animating() ? kFrame - since
+                                           : engine.scheduler().secondsUntilNextTimer() - since;
+        if (director.needsRedraw()) wait = 0;
+        wait = std::clamp(std::isfinite(wait) ? wait : 1.0, 0.0, 1.0);
+        events.clear();
+        window->waitEvents(wait, events);
+        for (const auto& e : events) {
+            if (e.type == InputEvent::Type::Quit) quit = true;
+            director.handleInput(e);
+        }
+        auto now = Steady::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        if (dt >= kFrame * 0.5 || !events.empty()) {
+            last = now;
+            director.step(std::min(dt, 0.25));
+        }
+        if (director.needsRedraw()) {
+            director.buildDrawList(list);
+            renderer.setView(director.viewScale(), static_cast<float>(director.windowHeight()));
+            renderer.submit(list, kClear);
+        }
+    }
+    director.setTextInputSwitch(nullptr);
+    host.shutdown();
+    director.clearScenes();
+    return 0;
+}
+
+}  // namespace
+
+std::optional<EngineOptions> parseEngineFlags(const std::vector<std::string>& args,
+                                              std::string& error) {
+    EngineOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = flag + " 需要一个值";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--gallery") {
+            o.gallery = true;
+        } else if (flag == "--script") {
+            if (!value(o.script)) return std::nullopt;
+        } else if (flag == "--res-dir") {
+            if (!value(o.resDir)) return std::nullopt;
+        } else if (flag == "--window") {
+            if (!value(v)) return std::nullopt;
+            if (!parseSize(v, o.windowWidth, o.windowHeight)) {
+                error = "--window 需要形如 640x1136 的大小: " + v;
+                return std::nullopt;
+            }
+        }
+    }
+    return o;
+}
+
+int runEngine(const EngineOptions& options, GameHost& host, VirtualClock& virtualClock,
+              const FileUtils& files) {
+    SdlSystem sdl(options.headless);
+    if (!sdl.ok()) {
+        logLine("Engine", "start", "SDL 无法启动; 无窗口运行请加 --headless");
+        return 1;
+    }
+    Scheduler scheduler;
+    Engine::Devices devices;
+    devices.audio = createSdlAudioDevice();
+    Engine engine(files, scheduler, std::move(devices));
+    engine.director().setWindowSize(options.windowWidth, options.windowHeight);
+    installPlaceholderArt(engine);
+    GalleryHost gallery;
+    GameHost& game = options.gallery ? static_cast<GameHost&>(gallery) : host;
+    return options.headless ? runHeadless(options, engine, game, virtualClock)
+                            : runWindow(options, engine, game);
+}
+
+}  // namespace hl

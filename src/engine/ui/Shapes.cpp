@@ -1,0 +1,41 @@
+#include "engine/ui/Shapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/app/Engine.h"
+
+namespace hl {
+
+Image roundedRectImage(int width, int height, float radius, Color4B fill) {
+    Image img(width, height);
+    const float r = std::min({radius, width / 2.f, height / 2.f});
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Distance outside the rounded shape, sampled at the pixel centre.
+            float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+            float cx = std::clamp(px, r, static_cast<float>(width) - r);
+            float cy = std::clamp(py, r, static_cast<float>(height) - r);
+            float d = std::hypot(px - cx, py - cy) - r;
+            float cover = std::clamp(0.5f - d, 0.f, 1.f);
+            std::uint8_t* p = img.at(x, y);
+            p[0] = fill.r;
+            p[1] = fill.g;
+            p[2] = fill.b;
+            p[3] = static_cast<std::uint8_t>(std::lround(fill.a * cover));
+        }
+    }
+    return img;
+}
+
+SpriteFramePtr ensureFrame(const std::string& name, Image (*make)()) {
+    Engine* engine = Engine::current();
+    if (!engine) return nullptr;
+    if (auto f = engine->spriteFrames().find(name)) return f;
+    auto tex = engine->textures().add("generated:" + name, make());
+    auto frame = SpriteFrame::whole(tex);
+    engine->spriteFrames().addFrame(name, frame);
+    return frame;
+}
+
+}  // namespace hl

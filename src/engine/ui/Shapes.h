@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/SpriteFrame.h"
+#include "platform/image/Image.h"
+
+namespace hl {
+
+// A filled rounded rectangle with smooth (anti-aliased) edges, the basic shape of panels,
+// bubbles and buttons drawn in code.
+Image roundedRectImage(int width, int height, float radius, Color4B fill);
+
+// A frame registered under `name` in the running engine's frame cache, made by `make` the first
+// time it is asked for and the game's art does not provide it.
+SpriteFramePtr ensureFrame(const std::string& name, Image (*make)());
+
+}  // namespace hl
