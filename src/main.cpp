@@ -1,15 +1,15 @@
-// The heartline program: parses the command line, picks the clock and starts the game.
-#include <unistd.h>
-
+// The heartline program: parses the command line, picks the clock and runs the game on the
+// engine, in a window or headless.
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "engine/core/Scheduler.h"
+#include "app/scenes/GameScenes.h"
+#include "engine/app/EngineApp.h"
 #include "platform/clock/Clock.h"
-#include "platform/log/Log.h"
+#include "platform/fs/FileUtils.h"
 #include "update/CommandLine.h"
 #include "update/GameSession.h"
 
@@ -32,6 +32,17 @@ bool hasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+hl::EngineOptions engineOptions(const hl::CommandLine& cl) {
+    hl::EngineOptions o;
+    o.windowWidth = cl.windowWidth;
+    o.windowHeight = cl.windowHeight;
+    o.headless = cl.headless;
+    o.script = cl.script;
+    o.gallery = cl.gallery;
+    o.resDir = cl.resDir;
+    return o;
 }
 
 }  // namespace
@@ -61,15 +72,15 @@ int main(int argc, char** argv) {
     const hl::Clock& clock = cl->headless ? static_cast<const hl::Clock&>(virtualClock)
                                           : static_cast<const hl::Clock&>(offsetClock);
 
-    hl::Scheduler scheduler;
+    // The engine resolves resources through the same search paths as the game.
+    hl::FileUtils files(cl->dataDir);
+    hl::FileUtils::createDirectory(cl->dataDir);
+    hl::setUpSearchPaths(files, cl->resDir, false);
+    files.addSearchPath("res/");
+
     hl::GameSession session(*cl, clock);
-    session.launchWithoutStage(scheduler);
-    // Until the screens are drawn, the game's rules run for one second and quit in order.
-    for (int frame = 0; frame < 60; ++frame) {
-        if (cl->headless) virtualClock.advance(1.0 / 60);
-        scheduler.update(1.0 / 60);
-    }
+    session.setSceneSetup(hl::connectGameToEngine);
+    int code = hl::runEngine(engineOptions(*cl), session, virtualClock, files);
     session.shutdown();
-    hl::logLine("main", "run", "画面尚未接入; 游戏数据已保存, 正常退出");
-    return 0;
+    return code;
 }

@@ -14,7 +14,7 @@
 
 namespace hl {
 
-void setUpSearchPaths(FileUtils& files, const std::string& resDir) {
+void setUpSearchPaths(FileUtils& files, const std::string& resDir, bool announce) {
     std::string download = files.writablePath() + "download";
     FileUtils::createDirectory(download);
     // The packaged tree: its parent resolves "res/..." paths; run() adds "res/" itself.
@@ -25,6 +25,7 @@ void setUpSearchPaths(FileUtils& files, const std::string& resDir) {
     files.addSearchPath(root);
     files.addSearchPath(download + "/res", true);
     files.addSearchPath(download + "/", true);
+    if (!announce) return;
     std::string list;
     for (const auto& path : files.searchPaths())
         list += path + "\n";

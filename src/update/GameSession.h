@@ -51,7 +51,7 @@ class GameSession final : public GameHost {
 };
 
 // The start-up module's search paths: the writable "download/res" and "download/" first, then the
-// packaged tree. Prints them under "[UpdateScene]:search path:".
-void setUpSearchPaths(class FileUtils& files, const std::string& resDir);
+// packaged tree. Prints them under "[UpdateScene]:search path:" when `announce`.
+void setUpSearchPaths(class FileUtils& files, const std::string& resDir, bool announce = true);
 
 }  // namespace hl
