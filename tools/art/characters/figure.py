@@ -91,7 +91,7 @@ class Look:
         self.face_w = 96.0 if self.male else 92.0
         self.eye_y = 300.0 if self.male else 302.0
         self.eye_dx = 45.0 if self.male else 44.0
-        self.neck_w = 29.0 if self.male else 23.0
+        self.neck_w = 30.0 if self.male else 25.0
         self.shoulder = 168.0 if self.male else 136.0
 
     def has(self, name):
@@ -228,10 +228,12 @@ def one_eye(L, state, uid):
         f'<circle cx="{f(ir_x + irx * 0.4)}" cy="{f(ir_y + iry * 0.38)}" r="{f(2.6 * L.eye_size)}" fill="#FFFFFF" opacity="0.9"/>'
         f"</g>"
     )
-    # Upper lid with lashes, lower lid hint.
+    # Upper lid: a filled lash wedge, heaviest at the outer corner.
+    t0 = lash_w
     out += (
-        f'<path d="M {pt(ox - 4, oy + 3)} C {pt(ox + 4, top - 3)} {pt(ix - 10, top - 4)} {pt(ix + 1, iy - 1)}" '
-        f'fill="none" stroke="{lid}" stroke-width="{f(lash_w)}" stroke-linecap="round"/>'
+        f'<path d="M {pt(ox - 6, oy + 4)} C {pt(ox + 2, top - 4 - t0 * 0.6)} {pt(ix - 12, top - 5 - t0 * 0.3)} {pt(ix + 2, iy - 2)} '
+        f'C {pt(ix - 8, top - 1)} {pt(ox + 8, top + t0 * 0.2)} {pt(ox - 1, oy + 7)} Z" fill="{lid}" stroke="{lid}" '
+        f'stroke-width="1.5" stroke-linejoin="round"/>'
     )
     if not L.male:
         out += (
@@ -489,9 +491,19 @@ def hair_shading(L, path, uid, strands=True):
         f'<path d="{path}" fill="{L.hair}"/>'
         f'<path d="{path}" fill="{L.hair_shadow}" mask="url(#{uid}_m)" opacity="0.9"/>'
         f'<g clip-path="url(#{uid}_c)">'
-        f'<path d="M {pt(CX - 96, 200)} Q {pt(CX, 150)} {pt(CX + 96, 200)}" fill="none" stroke="{L.hair_light}" '
-        f'stroke-width="11" stroke-dasharray="22 9 14 9" stroke-linecap="round" opacity="0.75"/>'
     )
+    # The glossy ring: short tapered strokes along the crown, brighter on light hair.
+    op = 0.55 if luminance(L.hair) < 0.15 else 0.7
+    for i in range(-3, 4):
+        if i == 0:
+            continue
+        a = math.radians(90 + i * 17)
+        x, y = CX + math.cos(a) * 100, 232 - math.sin(a) * 64
+        dx, dy = math.cos(a) * 10, -math.sin(a) * 8
+        out += (
+            f'<path d="M {pt(x - dy * 0.9, y + dx * 0.3 - 10)} L {pt(x + dx * 0.5, y - dy * 0.2 + 14)} '
+            f'L {pt(x + dy * 0.9, y - dx * 0.3 - 10)} Z" fill="{L.hair_light}" opacity="{op}"/>'
+        )
     if strands:
         for dx in (-60, -22, 18, 56):
             out += (
@@ -704,7 +716,7 @@ def neckline_hole(L, kind):
     raise ValueError(f"{L.key}: unknown neckline '{kind}'")
 
 
-def garment(L, colour, hole, uid, pattern=None, print_text=None, print_colour=None):
+def garment(L, colour, hole, uid, pattern=None, print_text=None, print_colour=None, print_size=110):
     sil = silhouette(L)
     base = colour
     line = shade(lift_dark(base, 0.09), 0.55)
@@ -728,14 +740,14 @@ def garment(L, colour, hole, uid, pattern=None, print_text=None, print_colour=No
             inner += f'<rect x="{x}" y="440" width="4" height="570" fill="{shade(base, 0.8)}" opacity="0.5"/>'
     if print_text:
         inner += (
-            f'<text x="{f(CX)}" y="720" font-family="Noto Sans CJK SC" font-weight="bold" font-size="110" '
+            f'<text x="{f(CX)}" y="720" font-family="Noto Sans CJK SC" font-weight="bold" font-size="{print_size}" '
             f'text-anchor="middle" fill="{print_colour or "#FFFFFF"}">{print_text}</text>'
         )
     # Cel shading: the arms' inner edges and a shadow under the chest.
     s = L.shoulder
     inner += (
-        f'<path d="M {pt(CX - s + 16, 620)} C {pt(CX - s + 30, 760)} {pt(CX - s + 30, 880)} {pt(CX - s + 34, 1004)} L {pt(CX - s - 40, 1004)} L {pt(CX - s - 40, 600)} Z" fill="{shade(base, 0.72)}" opacity="0.55"/>'
-        f'<path d="M {pt(CX + s - 16, 620)} C {pt(CX + s - 30, 760)} {pt(CX + s - 30, 880)} {pt(CX + s - 34, 1004)} L {pt(CX + s + 40, 1004)} L {pt(CX + s + 40, 600)} Z" fill="{shade(base, 0.72)}" opacity="0.55"/>'
+        f'<path d="M {pt(CX - s + 16, 620)} C {pt(CX - s + 30, 760)} {pt(CX - s + 30, 880)} {pt(CX - s + 34, 1004)} L {pt(CX - s - 40, 1004)} L {pt(CX - s - 40, 600)} Z" fill="{shade(base, 0.78)}" opacity="0.4"/>'
+        f'<path d="M {pt(CX + s - 16, 620)} C {pt(CX + s - 30, 760)} {pt(CX + s - 30, 880)} {pt(CX + s - 34, 1004)} L {pt(CX + s + 40, 1004)} L {pt(CX + s + 40, 600)} Z" fill="{shade(base, 0.78)}" opacity="0.4"/>'
         f'<path d="M {pt(CX - s + 20, 470)} Q {pt(CX, 456)} {pt(CX + s - 20, 470)} L {pt(CX + s, 500)} Q {pt(CX, 484)} {pt(CX - s, 500)} Z" fill="{tint(base, 0.25)}" opacity="0.35"/>'
     )
     out += f'<g clip-path="url(#{uid}_c)">{inner}</g>'
@@ -789,6 +801,15 @@ def outer_layer(L, o):
             f"</g>"
             f'<path d="M {pt(CX - s + 18, 640)} C {pt(CX - s + 30, 760)} {pt(CX - s + 30, 880)} {pt(CX - s + 34, 1004)}" fill="none" stroke="{line}" stroke-width="{LINE}" stroke-linecap="round"/>'
         )
+        if o.get("pattern") == "plaid":
+            dark = shade(c, 0.55)
+            shadow += f'<g clip-path="url(#ol_c)">' + "".join(
+                f'<rect x="{x}" y="440" width="14" height="570" fill="{dark}" opacity="0.55"/>' for x in range(60, 300, 46)
+            ) + "".join(
+                f'<rect x="40" y="{y}" width="300" height="14" fill="{dark}" opacity="0.55"/>' for y in range(470, 1010, 46)
+            ) + "".join(
+                f'<rect x="{x}" y="440" width="3" height="570" fill="#F3E6C8" opacity="0.5"/>' for x in range(82, 300, 46)
+            ) + "</g>"
         if o.get("pattern") == "ribbed":
             shadow += f'<g clip-path="url(#ol_c)">' + "".join(
                 f'<rect x="{x}" y="440" width="4" height="570" fill="{shade(c, 0.82)}" opacity="0.55"/>' for x in range(100, 300, 14)
@@ -906,7 +927,7 @@ def part_body(L):
     neck = t["neck"]
     if neck == "tank" and not L.outer:
         pass
-    out += garment(L, t["color"], neckline_hole(L, neck), "tp", t.get("pattern"), t.get("print"), t.get("print_color"))
+    out += garment(L, t["color"], neckline_hole(L, neck), "tp", t.get("pattern"), t.get("print"), t.get("print_color"), t.get("print_size", 110))
     if neck == "collar":
         out += collar_flaps(L, t.get("collar_color", t["color"]))
     if neck in ("turtle", "high"):
