@@ -237,23 +237,23 @@ int main(int argc, char** argv) {
     for (const Frame& f : frames)
         widest = std::max(widest, f.img.w + 2 * kPad);
     int bestW = 0, bestH = 0;
-  double bestScore = -1;
-  std::vector<Frame> best;
-  for (int w = ((widest + 63) / 64) * 64; w <= maxSize; w += 64) {
-    std::vector<Frame> trial = frames;
-    const int h = packSkyline(trial, w);
-    if (h < 0 || h > maxSize) continue;
-    // Smallest area, with a mild penalty on long strips (they are awkward on small GPUs).
-    const double score =
-        static_cast<double>(w) * h * (1.0 + 0.15 * std::fabs(std::log2(static_cast<double>(w) / h)));
-    if (bestScore < 0 || score < bestScore) {
-      bestScore = score;
-      bestW = w;
-      bestH = h;
-      best = std::move(trial);
+    double bestScore = -1;
+    std::vector<Frame> best;
+    for (int w = ((widest + 63) / 64) * 64; w <= maxSize; w += 64) {
+        std::vector<Frame> trial = frames;
+        const int h = packSkyline(trial, w);
+        if (h < 0 || h > maxSize) continue;
+        // Smallest area, with a mild penalty on long strips (they are awkward on small GPUs).
+        const double score = static_cast<double>(w) * h *
+                             (1.0 + 0.15 * std::fabs(std::log2(static_cast<double>(w) / h)));
+        if (bestScore < 0 || score < bestScore) {
+            bestScore = score;
+            bestW = w;
+            bestH = h;
+            best = std::move(trial);
+        }
     }
-  }
-  if (bestScore < 0) {
+    if (bestScore < 0) {
         std::fprintf(stderr, "[sheetpack:pack]: %zu frames from %s do not fit %d x %d\n",
                      frames.size(), list.c_str(), maxSize, maxSize);
         return 1;

@@ -87,7 +87,7 @@ class Look:
         self.hair_light = tint(self.hair, 0.38 if luminance(self.hair) < 0.2 else 0.3)
         self.lash = shade(mix(self.hair, "#2A1C1C", 0.6), 0.8)
         # Face geometry.
-        self.chin = 414.0 if self.male else 408.0
+        self.chin = 422.0 if self.male else 408.0
         self.face_w = 96.0 if self.male else 92.0
         self.eye_y = 300.0 if self.male else 302.0
         self.eye_dx = 45.0 if self.male else 44.0
@@ -149,13 +149,13 @@ def part_head(L):
     if L.has("stubble"):
         body += (
             f'<g clip-path="url(#hd_clip)"><path d="M {pt(CX - 70, 372)} Q {pt(CX, 440)} {pt(CX + 70, 372)} '
-            f'Q {pt(CX, 404)} {pt(CX - 70, 372)} Z" fill="{shade(L.hair, 0.9)}" opacity="0.16"/></g>'
+            f'Q {pt(CX, 404)} {pt(CX - 70, 372)} Z" fill="{shade(L.hair, 0.9)}" opacity="0.1"/></g>'
         )
     return body
 
 
 def part_blush(L):
-    op = 0.28 if L.male else 0.42
+    op = 0.2 if L.male else 0.42
     out = ""
     for s in (-1, 1):
         x = CX + s * (L.eye_dx + 6)
@@ -528,9 +528,10 @@ def part_hair_front(L):
         f'<g clip-path="url(#hf_face)"><path d="{path}" transform="translate(2 12)" fill="{L.skin_shadow}" opacity="0.55"/></g>'
     )
     if L.hair_front == "buzz":
+        buzz = mix(L.hair, L.skin, 0.32)
         out += (
-            f'<path d="{path}" fill="{L.hair}" opacity="0.92"/>'
-            f'<path d="{path}" fill="none" stroke="{L.hair_line}" stroke-width="{LINE}" stroke-linejoin="round"/>'
+            f'<path d="{path}" fill="{buzz}"/>'
+            f'<path d="{path}" fill="none" stroke="{shade(buzz, 0.6)}" stroke-width="{LINE}" stroke-linejoin="round"/>'
         )
         return out
     out += hair_shading(L, path, "hf")
