@@ -48,7 +48,18 @@ void drawFrameQuad(DrawList& list, const Affine& world, const SpriteFrame& frame
         q[i].color = color;
         frameUv(frame, fx[i], fy[i], q[i].u, q[i].v);
     }
-    list.addQuad(frame.texture.get(), blend, q);
+    if (!frame.rotated) {
+        list.addQuad(frame.texture.get(), blend, q);
+        return;
+    }
+    // SDL's renderers treat two triangles that make an axis-aligned rectangle as a plain copy
+    // and lose the turn of a rotated frame; a fan around the centre keeps it.
+    Vertex fan[5] = {q[0], q[1], q[2], q[3], q[0]};
+    fan[4].pos = (q[0].pos + q[3].pos) * 0.5f;
+    fan[4].u = (q[0].u + q[3].u) / 2;
+    fan[4].v = (q[0].v + q[3].v) / 2;
+    static constexpr std::uint16_t kFan[12] = {4, 0, 1, 4, 1, 3, 4, 3, 2, 4, 2, 0};
+    list.addTriangles(frame.texture.get(), blend, fan, 5, kFan, 12);
 }
 
 Sprite::Sprite() {

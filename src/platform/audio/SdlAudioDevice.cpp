@@ -87,7 +87,13 @@ class SdlAudioDevice final : public AudioDevice {
     Mix_Chunk* load(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        // The file is opened and closed here: SDL_mixer's own close is skipped when it cannot
+        // decode a file.
+        Mix_Chunk* chunk = nullptr;
+        if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(rw, 0);
+            SDL_RWclose(rw);
+        }
         if (!chunk) logLine("Audio", "load", path + ": " + Mix_GetError());
         chunks_[path] = chunk;  // a broken file is reported once
         return chunk;

@@ -114,6 +114,7 @@ std::vector<FontFile> findSystemFonts() {
     addUnique(match("WenQuanYi Micro Hei", "WenQuanYi"));
     addUnique(match("sans:lang=zh-cn", nullptr));
     addUnique(match("DejaVu Sans", "DejaVu"));
+    FcFini();  // the answer is all we keep; fontconfig's caches go
     return out;
 }
 

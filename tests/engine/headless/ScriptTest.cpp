@@ -1,0 +1,196 @@
+// The headless script: parsing, the failures that must exit 1 with the line number, and a run of
+// the gallery that ends in a screenshot.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/EngineApp.h"
+#include "engine/app/GameHost.h"
+#include "engine/gallery/GalleryScene.h"
+#include "engine/headless/HeadlessDriver.h"
+#include "engine/headless/Script.h"
+#include "engine/node/Label.h"
+#include "support/EngineTestBed.h"
+
+namespace hl {
+namespace {
+
+using test::EngineTestBed;
+
+struct ParseError {
+    const char* script;
+    const char* message;
+};
+
+class BadScripts : public ::testing::TestWithParam<ParseError> {};
+
+TEST_P(BadScripts, NameTheLine) {
+    std::string error;
+    EXPECT_FALSE(parseScript(GetParam().script, error));
+    EXPECT_EQ(error, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, BadScripts,
+    ::testing::Values(ParseError{"# start\nwait 1\n\njump 3\n", "line 4: unknown command 'jump'"},
+                      ParseError{"tap\n", "line 1: wrong number of arguments for 'tap'"},
+                      ParseError{"wait soon\n", "line 1: 'soon' is not a number"},
+                      ParseError{"wait 1\ntap 10 y\n", "line 2: tap takes a node name or X Y"},
+                      ParseError{"video maybe\n", "line 1: video takes ok or fail"}));
+
+TEST(Script, TypeKeepsEverythingAfterTheOneSpaceAndKvTakesTheRestOfTheLine) {
+    std::string error;
+    auto s =
+        parseScript("type   两个 空格\nexpect-kv role_name 小 明\nexpect-kv empty_key\n", error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_EQ((*s)[0].args, std::vector<std::string>{"  两个 空格"});
+    EXPECT_EQ((*s)[1].args, (std::vector<std::string>{"role_name", "小 明"}));
+    EXPECT_EQ((*s)[2].args, std::vector<std::string>{"empty_key"});
+}
+
+// A host that shows one scene with a button that switches to a second scene.
+class ButtonHost final : public GameHost {
+  public:
+    void launch(SceneStage& stage, Scheduler&) override {
+        ++launches;
+        auto scene = Scene::create();
+        auto button = Label::create("开始", 30);
+        button->setName("startBtn");
+        button->setPosition(320, 300);
+        auto l = std::make_shared<TouchListener>();
+        Node* b = button.get();
+        l->onBegan = [b](const Touch& t) { return b->hitTest(t.location); };
+        l->onEnded = [&stage](const Touch&) {
+            auto next = Scene::create();
+            auto done = Label::create("欢迎回来", 30);
+            done->setName("welcome");
+            next->addChild(done);
+            stage.present(next, {"fade", 0.3});
+        };
+        button->addTouchListener(l);
+        scene->addChild(button);
+        stage.present(scene, {});
+    }
+    void shutdown() override { ++shutdowns; }
+    std::optional<std::string> savedValue(const std::string& key) override {
+        if (key == "smsnums") return "50";
+        return std::nullopt;
+    }
+    void videoResult(bool ok) override { videos.push_back(ok); }
+    void shake() override { ++shakes; }
+
+    int launches = 0, shutdowns = 0, shakes = 0;
+    std::vector<bool> videos;
+};
+
+int runScript(EngineTestBed& bed, GameHost& host, const std::string& text) {
+    std::string error;
+    auto script = parseScript(text, error);
+    EXPECT_TRUE(script) << error;
+    if (!script) return -1;
+    host.launch(bed.director(), bed.scheduler);
+    HeadlessDriver driver(bed.engine(), host, bed.clock);
+    return driver.run(*script);
+}
+
+TEST(Script, DrivesTheGameThroughTapsWaitsAndExpectations) {
+    EngineTestBed bed;
+    ButtonHost host;
+    const double start = bed.clock.now();
+    int rc = runScript(bed, host,
+                       "expect-visible startBtn\n"
+                       "tap startBtn\n"
+                       "wait-for welcome 1\n"
+                       "expect-text 欢迎\n"
+                       "expect-hidden startBtn\n"
+                       "expect-kv smsnums 50\n"
+                       "expect-kv missing\n"
+                       "video ok\n"
+                       "shake\n"
+                       "skip 3600\n"
+                       "restart\n"
+                       "expect-visible startBtn\n");
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(host.launches, 2);
+    EXPECT_EQ(host.shutdowns, 1);
+    EXPECT_EQ(host.shakes, 1);
+    EXPECT_EQ(host.videos, std::vector<bool>{true});
+    EXPECT_GT(bed.clock.now() - start, 3600);
+    EXPECT_LT(bed.clock.now() - start, 3601);
+}
+
+struct Failure {
+    const char* script;
+    const char* line;
+};
+
+class FailingLines : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(FailingLines, ExitOneNamingTheLine) {
+    EngineTestBed bed;
+    ButtonHost host;
+    EXPECT_EQ(runScript(bed, host, GetParam().script), 1);
+    EXPECT_TRUE(bed.logged(GetParam().line)) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FailingLines,
+    ::testing::Values(
+        Failure{"wait 1\ntap closeBtn\n",
+                "[Headless:script]: line 2: no visible node named 'closeBtn'"},
+        Failure{"expect-visible welcome\n", "line 1: expected 'welcome' to be visible"},
+        Failure{"wait 0.1\nwait-for welcome 0.5\n",
+                "line 2: 'welcome' did not become visible within 0.5 s"},
+        Failure{"expect-kv smsnums 49\n", "line 1: expected smsnums = '49', found '50'"},
+        Failure{"type 你好\n", "line 1: no text field has the focus"},
+        Failure{"expect-text 再见\n", "line 1: no visible text '再见'"}));
+
+TEST(Script, WaitMovesTheClockByExactlyItsTime) {
+    EngineTestBed bed;
+    ButtonHost host;
+    const double start = bed.clock.now();
+    EXPECT_EQ(runScript(bed, host, "wait 2.5\nwait 1 30\n"), 0);
+    EXPECT_DOUBLE_EQ(bed.clock.now() - start, 3.5);
+}
+
+TEST(Gallery, HeadlessRunWritesANonBlankScreenshotAndADump) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("hl-gallery-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    auto script = dir / "gallery.txt";
+    std::ofstream(script) << "wait 0.5\nscreenshot " << (dir / "gallery.png").string() << "\ndump "
+                          << (dir / "tree.json").string() << "\nexpect-text 控件展示\n";
+    EngineOptions options;
+    options.headless = true;
+    options.gallery = true;
+    options.script = script.string();
+    options.resDir = dir.string();
+    FileUtils files(dir.string());
+    files.setDefaultRoot(dir.string());
+    files.addSearchPath(dir.string());
+    VirtualClock clock(0);
+    ButtonHost unused;
+    ASSERT_EQ(runEngine(options, unused, clock, files), 0);
+
+    std::string error;
+    auto shot = loadImageFile((dir / "gallery.png").string(), &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->width, 640);
+    EXPECT_EQ(shot->height, 1136);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < shot->height; y += 7) {
+        for (int x = 0; x < shot->width; x += 7) {
+            const std::uint8_t* p = shot->at(x, y);
+            colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+        }
+    }
+    EXPECT_GT(colours.size(), 50u) << "the screenshot looks blank";
+    auto tree = FileUtils::readFile((dir / "tree.json").string());
+    ASSERT_TRUE(tree);
+    EXPECT_NE(tree->find("\"name\": \"paragraph\""), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hl

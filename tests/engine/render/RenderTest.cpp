@@ -1,0 +1,199 @@
+// What reaches the screen: placement with y up, draw order, opacity and colour cascading,
+// clipping, nine-slices, sheet frames, holes, and text that makes no new textures once drawn.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/node/Label.h"
+#include "engine/node/LayerColor.h"
+#include "engine/node/NineSlice.h"
+#include "engine/node/Sprite.h"
+#include "support/EngineTestBed.h"
+
+namespace hl {
+namespace {
+
+using test::EngineTestBed;
+
+Color3B rgb(Color4B c) {
+    return {c.r, c.g, c.b};
+}
+
+TEST(Render, LaysNodesOutWithYUpAndDrawsByZOrderThenInsertion) {
+    EngineTestBed bed;
+    auto scene = bed.showEmpty();
+    auto red = LayerColor::create({255, 0, 0, 255}, 100, 100);
+    red->setPosition(0, 0);
+    auto green = LayerColor::create({0, 255, 0, 255}, 100, 100);
+    green->setPosition(50, 0);
+    auto blue = LayerColor::create({0, 0, 255, 255}, 100, 100);
+    blue->setPosition(25, 50);
+    scene->addChild(blue, 1);  // in front although added first
+    scene->addChild(red);
+    scene->addChild(green);
+    Image img = bed.render();
+    EXPECT_EQ(rgb(EngineTestBed::pixel(img, 10, 10)), (Color3B{255, 0, 0}));
+    EXPECT_EQ(rgb(EngineTestBed::pixel(img, 75, 25)), (Color3B{0, 255, 0}));
+    EXPECT_EQ(rgb(EngineTestBed::pixel(img, 60, 90)), (Color3B{0, 0, 255}));
+    EXPECT_EQ(rgb(EngineTestBed::pixel(img, 300, 300)), (Color3B{0, 0, 0}));
+}
+
+TEST(Render, OpacityCascadesToChildrenAndClippingCutsThem) {
+    EngineTestBed bed;
+    auto scene = bed.showEmpty();
+    auto panel = Node::create();
+    panel->setContentSize({100, 100});
+    panel->setPosition(100, 100);
+    panel->setOpacity(128);
+    panel->setClippingEnabled(true);
+    auto white = LayerColor::create({255, 255, 255, 255}, 300, 50);
+    white->setPosition(-50, 25);
+    panel->addChild(white);
+    scene->addChild(panel);
+    Image img = bed.render();
+    Color4B inside = EngineTestBed::pixel(img, 150, 50 + 100);
+    EXPECT_NEAR(inside.r, 128, 2);
+    EXPECT_EQ(EngineTestBed::pixel(img, 90, 150).r, 0);   // clipped on the left
+    EXPECT_EQ(EngineTestBed::pixel(img, 210, 150).r, 0);  // and on the right
+}
+
+TEST(Render, NineSliceKeepsItsCornersAndStretchesItsMiddle) {
+    EngineTestBed bed;
+    // A 30 x 30 frame: red 10-pixel border, green centre.
+    Image img(30, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 30; ++x) {
+            bool border = x < 10 || y < 10 || x >= 20 || y >= 20;
+            std::uint8_t* p = img.at(x, y);
+            p[0] = border ? 255 : 0;
+            p[1] = border ? 0 : 255;
+            p[2] = 0;
+            p[3] = 255;
+        }
+    bed.engine().textures().add("frame.png", img);
+    auto scene = bed.showEmpty();
+    auto n = NineSlice::create("frame.png", Rect(10, 10, 10, 10));
+    n->setAnchorPoint({0, 0});
+    n->setContentSize({200, 100});
+    scene->addChild(n);
+    Image shot = bed.render();
+    EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 5, 50)), (Color3B{255, 0, 0}));    // left edge
+    EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 194, 95)), (Color3B{255, 0, 0}));  // top-right corner
+    EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 100, 50)), (Color3B{0, 255, 0}));  // stretched centre
+    EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 15, 50)), (Color3B{0, 255, 0}));
+}
+
+TEST(Render, SheetFramesComeFromAPlistIncludingRotatedOnes) {
+    EngineTestBed bed;
+    // Sheet: a red 20 x 10 frame at (0,0) and a blue 10 x 20 frame stored turned at (0,10).
+    Image sheet(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            std::uint8_t* p = sheet.at(x, y);
+            bool red = y < 10 && x < 20;
+            bool blue = y >= 10 && y < 20 && x < 20;
+            bool blueTop = blue && x >= 18;  // the frame's top row once turned back (its left)
+            p[0] = red ? 255 : 0;
+            p[1] = blueTop ? 255 : 0;
+            p[2] = blue ? 255 : 0;
+            p[3] = (red || blue) ? 255 : 0;
+        }
+    ASSERT_TRUE(savePng(sheet, bed.resDir() + "/ui.png"));
+    std::ofstream(bed.resDir() + "/ui.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>frames</key><dict>
+    <key>red.png</key><dict>
+      <key>frame</key><string>{{0,0},{20,10}}</string>
+      <key>offset</key><string>{0,0}</string>
+      <key>rotated</key><false/>
+      <key>sourceSize</key><string>{20,10}</string>
+    </dict>
+    <key>blue.png</key><dict>
+      <key>frame</key><string>{{0,10},{10,20}}</string>
+      <key>rotated</key><true/>
+      <key>sourceSize</key><string>{10,20}</string>
+    </dict>
+  </dict>
+  <key>metadata</key><dict><key>textureFileName</key><string>ui.png</string></dict>
+</dict></plist>)";
+    ASSERT_TRUE(bed.engine().spriteFrames().addSpriteFrames("ui.plist"));
+    auto scene = bed.showEmpty();
+    auto red = Sprite::create("#red.png");
+    red->setPosition(50, 50);
+    auto blue = Sprite::create("#blue.png");
+    blue->setPosition(100, 50);
+    scene->addChild(red);
+    scene->addChild(blue);
+    EXPECT_EQ(blue->getContentSize(), Size(10, 20));
+    Image shot = bed.render();
+    EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 50, 50)), (Color3B{255, 0, 0}));
+    EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 100, 45)), (Color3B{0, 0, 255}));
+    EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 100, 59)), (Color3B{0, 255, 255}));  // its top row
+
+    bed.engine().spriteFrames().removeSpriteFrames("ui.plist");
+    EXPECT_EQ(Sprite::create("#red.png")->getSpriteFrame(), nullptr);
+    EXPECT_TRUE(bed.logged("#red.png"));
+}
+
+TEST(Render, BadSheetsAndMissingPicturesAreConsoleLinesNotCrashes) {
+    EngineTestBed bed;
+    std::ofstream(bed.resDir() + "/broken.plist") << "<plist><dict><key>frames</key>";
+    EXPECT_FALSE(bed.engine().spriteFrames().addSpriteFrames("broken.plist"));
+    EXPECT_FALSE(bed.engine().spriteFrames().addSpriteFrames("nothing.plist"));
+    std::ofstream(bed.resDir() + "/fake.png") << "not a picture";
+    auto scene = bed.showEmpty();
+    scene->addChild(Sprite::create("fake.png"));
+    scene->addChild(Sprite::create("#nowhere.png"));
+    bed.render();
+    EXPECT_TRUE(bed.logged("broken.plist"));
+    EXPECT_TRUE(bed.logged("fake.png"));
+    EXPECT_TRUE(bed.logged("#nowhere.png"));
+}
+
+TEST(Render, HoleLayerDarkensAllButItsHoles) {
+    EngineTestBed bed;
+    auto scene = bed.showEmpty();
+    scene->addChild(LayerColor::create({255, 255, 255, 255}));
+    auto mask = HoleLayer::create({0, 0, 0, 255});
+    mask->addRectHole({100, 100, 100, 50});
+    scene->addChild(mask);
+    Image shot = bed.render();
+    EXPECT_EQ(EngineTestBed::pixel(shot, 150, 125).r, 255);
+    EXPECT_EQ(EngineTestBed::pixel(shot, 150, 160).r, 0);
+    EXPECT_EQ(EngineTestBed::pixel(shot, 90, 125).r, 0);
+}
+
+TEST(Labels, ASecondFrameOfFiftyLabelsMakesNoNewTexture) {
+    EngineTestBed bed;
+    auto scene = bed.showEmpty();
+    for (int i = 0; i < 50; ++i) {
+        auto l = Label::create("第" + std::to_string(i) + "条消息：你好呀！", 22);
+        l->setPosition(320, 20 + static_cast<float>(i) * 22);
+        l->setTextColor({43, 43, 43, 255});
+        scene->addChild(l);
+    }
+    bed.render();
+    auto created = bed.device()->texturesCreated();
+    scene->getChildren()[3]->setPosition(100, 100);
+    bed.render();
+    EXPECT_EQ(bed.device()->texturesCreated(), created);
+}
+
+TEST(Labels, ShowChineseTextInTheSystemFontWithoutTofu) {
+    EngineTestBed bed;
+    auto scene = bed.showEmpty();
+    auto l = Label::create("微信消息：你好😀", 40);
+    l->setPosition(320, 500);
+    scene->addChild(l);
+    Image shot = bed.render();
+    int inked = 0;
+    Rect box = l->getWorldBoundingBox();
+    for (float y = box.minY(); y < box.maxY(); ++y)
+        for (float x = box.minX(); x < box.maxX(); ++x)
+            inked += EngineTestBed::pixel(shot, x, y).r > 128 ? 1 : 0;
+    EXPECT_GT(inked, 500);
+    EXPECT_GT(box.size.width, 40 * 6);  // six CJK glyphs at full width
+}
+
+}  // namespace
+}  // namespace hl
