@@ -1,0 +1,167 @@
+#include "app/layers/SmsCounter.h"
+
+#include "app/layers/TapHandler.h"
+#include "engine/action/Action.h"
+#include "engine/node/Label.h"
+#include "engine/node/Sprite.h"
+
+namespace hl {
+namespace {
+
+constexpr const char* kAllLabel = "全部回满时间:";
+constexpr const char* kNextLabel = "下条恢复时间:";
+constexpr Color4B kRefillGreen{57, 208, 26, 255};
+constexpr Color4B kCounterText{43, 43, 43, 255};
+constexpr double kHoldSeconds = 0.5;
+constexpr double kPopupSeconds = 14;
+constexpr float kPressScale = 1.05f;
+
+}  // namespace
+
+SmsCounter::SmsCounter(SaveStore& save, const Clock& clock) : energy_(save, clock) {}
+
+std::shared_ptr<SmsCounter> SmsCounter::create(SaveStore& save, const Clock& clock) {
+    auto counter = std::make_shared<SmsCounter>(save, clock);
+    auto button = Sprite::create("#bg_count.png");
+    if (button->getContentSize().width <= 0) button->setContentSize({150, 46});
+    button->setName("smsBtn");
+    button->setAnchorPoint({0.5f, 0.5f});
+    const Size size = button->getContentSize();
+    auto icon = Sprite::create("#i_sms.png");
+    icon->setPosition(28, size.height / 2);
+    button->addChild(icon);
+    auto text = Label::create("", 22);
+    text->setName("smsText");
+    text->setTextColor(kCounterText);
+    text->setPosition(size.width / 2 + 14, size.height / 2);
+    button->addChild(text);
+    counter->addChild(button);
+    counter->button_ = button;
+    counter->text_ = text;
+    SmsCounter* self = counter.get();
+    addTapHandler(*button, {.down = [self] { self->pressDown(); },
+                            .tap = [self] { self->pressUp(true); },
+                            .cancelled = [self] { self->pressUp(false); },
+                            .enabled = {}});
+    counter->show(counter->energy_.count());
+    return counter;
+}
+
+void SmsCounter::show(long long count) {
+    shown_ = count;
+    text_->setString(std::to_string(count) + "/50");
+}
+
+void SmsCounter::open() {
+    if (energy_.catchUp()) startRefill();
+    show(energy_.count());
+}
+
+void SmsCounter::spendOne() {
+    if (energy_.spendOneSms()) startRefill();
+    show(energy_.count());
+}
+
+void SmsCounter::refresh() {
+    show(energy_.count());
+    if (energy_.refillClock() && energy_.count() < SmsEnergy::kFull) startRefill();
+}
+
+void SmsCounter::startRefill() {
+    if (tickTimer_ != 0) return;
+    tickTimer_ = schedule([this](double) { tick(); }, 1.0);
+}
+
+void SmsCounter::stopRefill() {
+    if (tickTimer_ == 0) return;
+    unschedule(tickTimer_);
+    tickTimer_ = 0;
+}
+
+void SmsCounter::tick() {
+    SmsEnergy::Tick t = energy_.refillTick();
+    show(t.count);
+    if (!t.keepRunning) stopRefill();
+    if (t.credited && onCredit_) onCredit_(t);
+    refreshPopup();
+}
+
+void SmsCounter::pressDown() {
+    pressed_ = true;
+    button_->setScale(kPressScale);
+    if (holdTimer_ != 0) unschedule(holdTimer_);
+    holdTimer_ = scheduleOnce(
+        [this] {
+            holdTimer_ = 0;
+            if (pressed_ && !popup_) showPopup();
+        },
+        kHoldSeconds);
+}
+
+void SmsCounter::pressUp(bool released) {
+    pressed_ = false;
+    button_->setScale(1);
+    if (holdTimer_ != 0) {
+        unschedule(holdTimer_);
+        holdTimer_ = 0;
+    }
+    const bool hadPopup = popup_ != nullptr;
+    removePopup();
+    if (released && !hadPopup && onShortTap_) onShortTap_();
+}
+
+void SmsCounter::showPopup() {
+    show(energy_.count());
+    auto frame = Sprite::create("#i_frame2.png");
+    if (frame->getContentSize().width <= 0) frame->setContentSize({240, 120});
+    frame->setName("smsPopup");
+    const Size size = frame->getContentSize();
+    auto names = Label::create(std::string(kAllLabel) + "\n\n" + kNextLabel, 18);
+    names->setTextColor({255, 255, 255, 255});
+    names->setAnchorPoint({0, 0.5f});
+    names->setPosition(14, size.height / 2);
+    frame->addChild(names);
+    auto all = Label::create("", 18);
+    all->setName("smsPopupAll");
+    auto next = Label::create("", 18);
+    next->setName("smsPopupNext");
+    const float lineStep = names->getLineHeight();
+    for (auto* value : {all.get(), next.get()}) {
+        value->setTextColor(kRefillGreen);
+        value->setAnchorPoint({1, 0.5f});
+    }
+    all->setPosition(size.width - 14, size.height / 2 + lineStep);
+    next->setPosition(size.width - 14, size.height / 2 - lineStep);
+    frame->addChild(all);
+    frame->addChild(next);
+    frame->setPosition(0, -(button_->getContentSize().height / 2 + size.height * 0.65f));
+    frame->setScale(1.1f);
+    Node* raw = frame.get();
+    frame->runAction(Sequence::create(ScaleTo::create(0.1, 1.3f), ScaleTo::create(0.1, 1.1f),
+                                      DelayTime::create(kPopupSeconds),
+                                      CallFunc::create([this, raw] {
+                                          if (popup_.get() == raw) removePopup();
+                                      })));
+    addChild(frame, 10);
+    popup_ = frame;
+    popupAll_ = all;
+    popupNext_ = next;
+    refreshPopup();
+}
+
+void SmsCounter::refreshPopup() {
+    if (!popup_) return;
+    SmsEnergy::RefillTimes times = energy_.refillTimes();
+    popupAll_->setString(times.all);
+    popupNext_->setString(times.next);
+}
+
+void SmsCounter::removePopup() {
+    if (!popup_) return;
+    popup_->removeFromParent();
+    popup_.reset();
+    popupAll_.reset();
+    popupNext_.reset();
+}
+
+}  // namespace hl

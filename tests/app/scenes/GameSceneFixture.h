@@ -1,0 +1,213 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/DataManager.h"
+#include "app/GameContext.h"
+#include "app/MyApp.h"
+#include "app/items/ContentTables.h"
+#include "app/scenes/GameScenes.h"
+#include "app/utils/SaveStore.h"
+#include "engine/app/Director.h"
+#include "engine/app/Engine.h"
+#include "engine/core/Scheduler.h"
+#include "engine/node/Scene.h"
+#include "items/ContentFixture.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/clock/Clock.h"
+#include "platform/fs/FileUtils.h"
+#include "platform/kv/KeyValueStore.h"
+#include "platform/log/Log.h"
+#include "platform/record/RecordStore.h"
+#include "platform/shell/Shell.h"
+#include "platform/window/Window.h"
+
+namespace hl::test {
+
+// Remembers every effect it was asked to play (full paths).
+class RecordingAudio final : public AudioDevice {
+  public:
+    int playEffect(const std::string& path, bool) override {
+        played.push_back(path);
+        return static_cast<int>(played.size());
+    }
+    void stopEffect(int) override {}
+    void stopAllEffects() override { ++stopAll; }
+    [[nodiscard]] bool muted() const override { return false; }
+    [[nodiscard]] int count(const std::string& part) const {
+        int n = 0;
+        for (const auto& p : played)
+            n += p.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> played;
+    int stopAll = 0;
+};
+
+// The real game screens on a headless engine: in-memory stores that survive restart(), a fake
+// shell and analytics, a virtual clock moved with the frames, the packaged art of the build tree
+// and the small content fixture of tests/app/items (every script: stage s has its 10-point option
+// on button s % 3 + 1 and its -5 option one button before it).
+class GameSceneBed {
+  public:
+    GameSceneBed() : files_(std::string(HEARTLINE_BINARY_DIR)) {
+        previousSink_ = setLogSink([this](const std::string& line) { log.push_back(line); });
+        const std::string bin = HEARTLINE_BINARY_DIR;
+        files_.setDefaultRoot(bin);
+        files_.addSearchPath(bin + "/");
+        files_.addSearchPath(bin + "/res/");
+        Engine::Devices devices;
+        auto a = std::make_unique<RecordingAudio>();
+        audio = a.get();
+        devices.audio = std::move(a);
+        engine_ = std::make_unique<Engine>(files_, scheduler, std::move(devices));
+        engine_->director().setWindowSize(640, 1136);
+    }
+    ~GameSceneBed() {
+        stop();
+        engine_.reset();
+        setLogSink(previousSink_);
+    }
+
+    // Builds the game (the record is loaded, the scenes registered) without entering a scene.
+    GameContext& start() {
+        stop();
+        content = ContentTables::fromTexts(fixture.texts());
+        GameServices services;
+        services.kv = std::make_unique<KvView>(kv);
+        services.records = std::make_unique<RecordView>(records);
+        auto s = std::make_unique<FakeShell>();
+        shell = s.get();
+        services.shell = std::move(s);
+        auto an = std::make_unique<FakeAnalytics>();
+        an->params = onlineParams;
+        analytics = an.get();
+        services.analytics = std::move(an);
+        services.content = content;
+        game = std::make_unique<GameContext>(GameContext::Config{}, Settings{}, std::move(services),
+                                             clock, scheduler);
+        game->setStage(&director());
+        MyApp& app = game->createApp();
+        connectGameToEngine(*game, app);
+        return *game;
+    }
+
+    // Opens the conversation with character `id` and lets its slide-in finish.
+    void open(int id, bool instant = false) {
+        if (!game) start();
+        game->app().enterScene("GameScene", {id, instant}, "slideInR", 0.2);
+        run(0.25);
+    }
+
+    void stop() {
+        if (!game) return;
+        director().clearScenes();
+        game->shutdown();
+        game.reset();
+    }
+
+    // Closes the game in order and starts it again `secondsAway` later (stores stay).
+    GameContext& restart(double secondsAway = 0) {
+        stop();
+        clock.advance(secondsAway);
+        return start();
+    }
+
+    // Steps 60 fps frames covering `seconds`; the clock ends exactly `seconds` later.
+    void run(double seconds) {
+        const int frames = static_cast<int>(seconds * 60 + 0.5);
+        const double start = clock.now();
+        for (int i = 0; i < frames; ++i) {
+            clock.set(start + (i + 1) / 60.0);
+            director().step(1.0 / 60);
+        }
+    }
+
+    Node* find(const std::string& name) const { return director().findVisible(name); }
+    Node* findAny(const std::string& name) const {
+        Scene* scene = director().runningScene();
+        return scene ? scene->findByName(name) : nullptr;
+    }
+    bool visible(const std::string& name) const { return find(name) != nullptr; }
+
+    // Touches the centre of the visible node `name` down and up, then steps one frame.
+    bool tap(const std::string& name) {
+        Node* n = find(name);
+        if (!n) return false;
+        Rect r = n->getWorldBoundingBox();
+        tapAt(r.minX() + r.size.width / 2, r.minY() + r.size.height / 2);
+        return true;
+    }
+    void tapAt(float x, float y) {
+        director().touchBegan(++touchId_, {x, y});
+        director().touchEnded(touchId_, {x, y});
+        run(1.0 / 60);
+    }
+    void press(const std::string& name, double seconds) {
+        Node* n = find(name);
+        ASSERT_NE(n, nullptr) << name;
+        Rect r = n->getWorldBoundingBox();
+        Vec2 c{r.minX() + r.size.width / 2, r.minY() + r.size.height / 2};
+        director().touchBegan(++touchId_, c);
+        run(seconds);
+        director().touchEnded(touchId_, c);
+        run(1.0 / 60);
+    }
+
+    [[nodiscard]] bool logged(const std::string& part) const {
+        for (const auto& l : log)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    SaveStore& save() { return game->save(); }
+    MyApp& app() { return game->app(); }
+    Director& director() const { return engine_->director(); }
+    Engine& engine() { return *engine_; }
+
+    SdlSystem sdl{true};
+    VirtualClock clock{1797998400};  // 2026-12-23 12:00 in Asia/Shanghai
+    Scheduler scheduler;
+    MemoryKeyValueStore kv;
+    MemoryRecordStore records;
+    ContentFixture fixture;
+    std::shared_ptr<const ContentSource> content;
+    std::map<std::string, std::string> onlineParams;
+    FakeShell* shell = nullptr;
+    FakeAnalytics* analytics = nullptr;
+    RecordingAudio* audio = nullptr;
+    std::unique_ptr<GameContext> game;
+    std::vector<std::string> log;
+
+  private:
+    class KvView final : public KeyValueStore {
+      public:
+        explicit KvView(MemoryKeyValueStore& s) : s_(s) {}
+        std::optional<std::string> get(const std::string& k) const override { return s_.get(k); }
+        bool set(const std::string& k, const std::string& v) override { return s_.set(k, v); }
+
+      private:
+        MemoryKeyValueStore& s_;
+    };
+    class RecordView final : public RecordStore {
+      public:
+        explicit RecordView(MemoryRecordStore& s) : s_(s) {}
+        std::optional<nlohmann::json> load() override { return s_.load(); }
+        bool save(const nlohmann::json& r) override { return s_.save(r); }
+
+      private:
+        MemoryRecordStore& s_;
+    };
+
+    FileUtils files_;
+    std::unique_ptr<Engine> engine_;
+    LogSink previousSink_;
+    std::int64_t touchId_ = 500;
+};
+
+}  // namespace hl::test
