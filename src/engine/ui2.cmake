@@ -10,3 +10,9 @@ target_sources(hl_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/widgets/TextField.cpp
 )
 target_link_libraries(hl_engine PRIVATE nlohmann_json::nlohmann_json)
+target_sources(hl_engine PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/particles/ParticleSystem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/skeleton/SkeletonData.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/skeleton/SkeletonAnimation.cpp
+)
+target_sources(hl_engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/layout/Layout.cpp)
