@@ -105,9 +105,11 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
     bool quit = false;
     while (!quit) {
         // Sleep until the next frame when something moves, else until the next timer or input.
+        // Frames are stepped at most 60 times a second, so a per-frame timer wakes the loop once
+        // a frame and a screen without one sleeps until its next timer or input.
         double since = std::chrono::duration<double>(Steady::now() - last).count();
-        double wait = director.animating() ? kFrame - since
-                                           : engine.scheduler().secondsUntilNextTimer() - since;
+        double due = director.animating() ? kFrame : engine.scheduler().secondsUntilNextTimer();
+        double wait = std::max(due, kFrame) - since;
         if (director.needsRedraw()) wait = 0;
         wait = std::clamp(std::isfinite(wait) ? wait : 1.0, 0.0, 1.0);
         events.clear();
