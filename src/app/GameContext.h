@@ -42,7 +42,7 @@ struct GameServices {
 GameServices makeDesktopServices(const std::string& dataDir, const Settings& settings,
                                  const Clock& clock, std::shared_ptr<const ContentSource> content);
 
-// One running game: every service, the globals and the application object. The spec'd globals
+// One running game: every service, the globals and the application object. The game's globals
 // (app, g_dm, g_data, SaveUtils) are accessors of the current context, so a test can build a
 // fresh game and tear it down with nothing surviving.
 class GameContext {
