@@ -35,6 +35,9 @@ struct GlobalState {
     ParticleSet plistRes = defaultParticleFiles();
     ParticleSet plistData;  // the definitions the loading scene read from plistRes
     bool touchIntervalFlag = false;
+    // Jobs the game started off the loop that are still running (the loading scene's image
+    // decoding); while above 0 a headless frame does not move the virtual clock.
+    int backgroundJobs = 0;
 
     // How toasts and message dialogs reach the screen; the engine installs them, tests capture.
     std::function<void(const std::string&)> showBoxFn;

@@ -83,6 +83,10 @@ void GameSession::videoResult(bool ok) {
     if (game_ && game_->shell().listener()) game_->shell().listener()->AdvertResult(ok);
 }
 
+bool GameSession::backgroundWorkPending() {
+    return game_ && game_->globals().backgroundJobs > 0;
+}
+
 void GameSession::shake() {
     if (game_) game_->runningScene().onShake();
 }

@@ -36,6 +36,7 @@ class GameSession final : public GameHost {
     std::optional<std::string> savedValue(const std::string& key) override;
     void videoResult(bool ok) override;
     void shake() override;
+    bool backgroundWorkPending() override;
 
     [[nodiscard]] bool running() const { return game_ != nullptr; }
     [[nodiscard]] GameContext& game() { return *game_; }

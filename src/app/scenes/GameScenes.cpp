@@ -2,6 +2,10 @@
 
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/scenes/FirstLoginScene.h"
+#include "app/scenes/LoadingScene.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/WelcomeScene.h"
 #include "engine/app/Director.h"
 #include "engine/ui/Overlays.h"
 #include "platform/shell/Shell.h"
@@ -31,8 +35,21 @@ void installOverlays(GameContext& game, Director& director) {
 
 }  // namespace
 
+template <class S, class... A>
+BuiltScene built(A&&... args) {
+    auto scene = std::make_shared<S>(std::forward<A>(args)...);
+    return {scene, scene.get()};
+}
+
 void connectGameToEngine(GameContext& game, MyApp& app) {
-    (void)app;
+    GameContext* g = &game;
+    app.registerScene("WelcomeScene", [g](const SceneArgs&) { return built<WelcomeScene>(*g); });
+    app.registerScene("LoadingScene", [g](const SceneArgs&) { return built<LoadingScene>(*g); });
+    app.registerScene("FirstLoginScene",
+                      [g](const SceneArgs&) { return built<FirstLoginScene>(*g); });
+    app.registerScene("MainScene", [g](const SceneArgs& a) {
+        return built<MainScene>(*g, sceneArgInt(a, 0, 1), sceneArgInt(a, 1, 1));
+    });
     if (auto* director = dynamic_cast<Director*>(game.stage())) installOverlays(game, *director);
 }
 

@@ -1,0 +1,144 @@
+#include "app/items/TalkItem.h"
+
+#include "app/GameContext.h"
+#include "app/items/ContentTables.h"
+#include "app/rules/MessageList.h"
+#include "app/scenes/SceneKit.h"
+#include "app/utils/SaveStore.h"
+#include "engine/ui/Shapes.h"
+#include "platform/clock/Clock.h"
+
+namespace hl {
+namespace {
+
+constexpr Color4B kRowWhite{255, 255, 255, 255};
+constexpr Color4B kRowPressed{0xEC, 0xEC, 0xEE, 255};
+constexpr Color4B kRowFailed{0xE6, 0xE6, 0xE9, 255};
+constexpr float kPortrait = 80;
+
+Image unreadDot() {
+    return roundedRectImage(18, 18, 9, {0xFF, 0x3B, 0x30, 255});
+}
+Image portraitRing() {
+    return roundedRectImage(84, 84, 42, {255, 255, 255, 255});
+}
+
+}  // namespace
+
+TalkItem::TalkItem(GameContext& game, std::string role, int charId)
+    : game_(game), role_(std::move(role)), charId_(charId) {
+    setContentSize({kWidth, kHeight});
+    setName("talkItem" + std::to_string(charId_));
+    build(game);
+}
+
+std::shared_ptr<TalkItem> TalkItem::create(GameContext& game, const std::string& role, int charId) {
+    return std::make_shared<TalkItem>(game, role, charId);
+}
+
+void TalkItem::build(GameContext& game) {
+    const std::string n = std::to_string(charId_);
+    const std::string key = role_ + n;
+    const SaveStore& save = game.save();
+    auto [process, times] = save.getProcessByNPC(role_, "process" + n);
+    auto nodes = hash_list::split(process);
+    auto clocks = hash_list::split(times);
+    isNew_ = message_list::isUnread(process);
+
+    bg_ = addRect(*this, kRowWhite, {0, 0}, {kWidth, kHeight}, "bg", -1);
+    addRect(*this, kDivider, {130, 0}, {kWidth - 130, 1}, "divider");
+
+    const CharacterRow* row = nullptr;
+    if (const ContentTables* tables = game.content().tables()) row = tables->character(key);
+
+    ensureFrame("hl_portrait_ring.png", portraitRing);
+    addSprite(*this, "#hl_portrait_ring.png", {70, kHeight / 2}, "ring");
+    auto portrait = addSprite(*this, row ? row->icon : "", {70, kHeight / 2}, "portrait");
+    if (float w = portrait->getContentSize().width; w > 0) portrait->setScale(kPortrait / w);
+
+    auto name = addLabel(*this, row ? row->name : key, 26, kBodyText, {130, 92}, {0, 0.5f}, "name");
+    float x = 130 + name->getContentSize().width + 12;
+    auto sexMark = addSprite(*this, role_ == "boy" ? "#i_boy.png" : "#i_girl.png", {x, 92}, "sex");
+    sexMark->setAnchorPoint({0, 0.5f});
+    x += sexMark->getContentSize().width + 6;
+    if (row && !row->age.empty())
+        addLabel(*this, row->age, 20, kMutedText, {x, 92}, {0, 0.5f}, "age");
+
+    int last = nodes.empty() ? 1 : std::atoi(nodes.back().c_str());
+    preview_ = addLabel(*this, message_list::preview(game.content(), key, last), 26, kMutedText,
+                        {130, 42}, {0, 0.5f}, "preview");
+    preview_->setScale(0.85f);
+    preview_->setDimensions(500, 0);
+    std::string clock =
+        clocks.empty() ? Clock::formatLocal(game.clock().nowSeconds(), "%H:%M") : clocks.back();
+    time_ = addLabel(*this, clock, 18, {59, 59, 59, 255}, {614, 94}, {1, 0.5f}, "time");
+
+    ensureFrame("hl_unread_dot.png", unreadDot);
+    dot_ = addSprite(*this, "#hl_unread_dot.png", {102, 104}, "newDot", 2);
+    dot_->setVisible(isNew_);
+}
+
+void TalkItem::setPressed(bool pressed) {
+    if (bgType_ == 2) return;  // a failed row keeps its grey
+    bg_->setColor(pressed ? Color3B{kRowPressed.r, kRowPressed.g, kRowPressed.b}
+                          : Color3B{kRowWhite.r, kRowWhite.g, kRowWhite.b});
+}
+
+void TalkItem::setFailMark() {
+    stopCountdown();
+    time_->setVisible(false);
+    if (!failMark_) {
+        failMark_ = addSprite(*this, "ui/bad.png", {580, 80}, "failMark");
+        failMark_->setOpacity(220);
+        failMark_->setScale(0.45f);
+    }
+    bg_->setColor({kRowFailed.r, kRowFailed.g, kRowFailed.b});
+    preview_->setVisible(false);
+    preview_->setString("");
+
+    bgType_ = 2;
+    const ContentTables* tables = game_.content().tables();
+    const CharacterRow* row = tables ? tables->character(role_ + std::to_string(charId_)) : nullptr;
+    failed_cd = (row ? row->failed_cd : 0) * 60LL;
+    fialTime = game_.save().getCountDownByFailId(role_, charId_);
+    ltimes_ = fialTime + failed_cd - game_.clock().nowSeconds();
+    if (!failText_) {
+        failText_ = addLabel(*this, "", 22, kMutedText, {130, 42}, {0, 0.5f}, "failText");
+    }
+    showCountdown(game_.clock().nowSeconds());
+    if (ltimes_ > 0) handler_ = schedule([this](double) { countdownStep(); }, 1.0);
+}
+
+void TalkItem::showCountdown(long long now) {
+    auto c = message_list::failureCountdown(fialTime, failed_cd, now);
+    failText_->setString(c.text);
+    failText_->setTextColor(c.running ? kMutedText : kFailureRed);
+    if (!c.running) ltimes_ = 0;
+}
+
+void TalkItem::countdownStep() {
+    // A rewarded video may have moved the stored failure time back by an hour.
+    fialTime = game_.save().getCountDownByFailId(role_, charId_);
+    showCountdown(game_.clock().nowSeconds());
+    if (ltimes_ == 0) stopCountdown();
+}
+
+void TalkItem::stopCountdown() {
+    if (handler_ != 0) unschedule(handler_);
+    handler_ = 0;
+}
+
+void TalkItem::onExit() {
+    stopCountdown();
+    Node::onExit();
+}
+
+std::string TalkItem::previewText() const {
+    return preview_->isVisible() ? preview_->getString() : "";
+}
+
+std::string TalkItem::failText() const {
+    return failText_ ? failText_->getString() : "";
+}
+
+}  // namespace hl

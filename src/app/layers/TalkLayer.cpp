@@ -1,0 +1,216 @@
+#include "app/layers/TalkLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/GameContext.h"
+#include "app/MyApp.h"
+#include "app/rules/MessageList.h"
+#include "app/scenes/SceneKit.h"
+#include "app/utils/SaveStore.h"
+#include "platform/log/Log.h"
+
+namespace hl {
+namespace {
+
+constexpr float kTapSlop = 12;  // a finger that moves further than this scrolls the list
+
+bool inList(const std::string& list, int id) {
+    auto items = hash_list::split(list);
+    return std::find(items.begin(), items.end(), std::to_string(id)) != items.end();
+}
+
+}  // namespace
+
+TalkLayer::TalkLayer(GameContext& game, Node* mainui, Node* batch, Label* batchText, float height)
+    : game_(game),
+      role_(game.save().getRoleSex()),
+      mainui_(mainui),
+      batch_(batch),
+      batchText_(batchText),
+      height_(height) {
+    setName("talkLayer");
+    setContentSize({TalkItem::kWidth, height_});
+    buildPage();
+}
+
+void TalkLayer::buildPage() {
+    list_ = hash_list::split(game_.save().getTalkList(role_));
+    if (list_.empty()) {
+        empty_ = addLabel(*this, "暂无聊天信息", 26, kMutedText, {320, height_ / 2}, {0.5f, 0.5f},
+                          "talkEmpty");
+    } else {
+        lv_ = Node::create();
+        lv_->setName("talkList");
+        lv_->setContentSize({TalkItem::kWidth, height_});
+        lv_->setClippingEnabled(true);
+        addChild(lv_);
+        content_ = Node::create();
+        lv_->addChild(content_);
+        attachScrolling();
+        reloadListView();
+    }
+    long long unread = message_list::countUnread(game_.save(), role_);
+    game_.save().setNewMessageNums(role_, unread);
+    showUnread(unread);
+    markFailedRows();
+}
+
+std::shared_ptr<TalkItem> TalkLayer::makeRow(int charId) {
+    auto row = TalkItem::create(game_, role_, charId);
+    TalkItem* r = row.get();
+    auto listener = std::make_shared<TouchListener>();
+    listener->onBegan = [this, r](const Touch& t) {
+        if (!lv_ || !lv_->hitTest(t.location) || !r->hitTest(t.location)) return false;
+        r->setPressed(true);
+        return true;
+    };
+    listener->onMoved = [r](const Touch& t) {
+        if (std::abs(t.location.y - t.startLocation.y) > kTapSlop) r->setPressed(false);
+    };
+    listener->onEnded = [this, r](const Touch& t) {
+        r->setPressed(false);
+        if (r->hitTest(t.location)) onItemTap(*r);
+    };
+    listener->onCancelled = [r](const Touch&) { r->setPressed(false); };
+    row->addTouchListener(listener);
+    return row;
+}
+
+void TalkLayer::reloadListView() {
+    if (!content_) return;
+    list_ = hash_list::split(game_.save().getTalkList(role_));
+    for (auto& row : itemlists_)
+        row->removeFromParent();
+    itemlists_.clear();
+    for (const auto& n : list_) {
+        auto row = makeRow(std::atoi(n.c_str()));
+        content_->addChild(row);
+        itemlists_.push_back(row);
+    }
+    layoutRows();
+}
+
+void TalkLayer::layoutRows() {
+    for (std::size_t i = 0; i < itemlists_.size(); ++i) {
+        itemlists_[i]->setPosition(0, -static_cast<float>(i + 1) * TalkItem::kHeight);
+    }
+    scrollBy(0);
+}
+
+void TalkLayer::attachScrolling() {
+    auto listener = std::make_shared<TouchListener>();
+    listener->interceptsDescendants = true;
+    listener->onBegan = [this](const Touch& t) { return lv_->hitTest(t.location); };
+    listener->onInterceptMoved = [](const Touch& t) {
+        return std::abs(t.location.y - t.startLocation.y) > kTapSlop;
+    };
+    listener->onMoved = [this](const Touch& t) { scrollBy(t.location.y - t.previousLocation.y); };
+    lv_->addTouchListener(listener);
+}
+
+void TalkLayer::scrollBy(float dy) {
+    float total = static_cast<float>(itemlists_.size()) * TalkItem::kHeight;
+    scroll_ = std::clamp(scroll_ + dy, 0.f, std::max(0.f, total - height_));
+    content_->setPositionY(height_ + scroll_);
+}
+
+TalkItem* TalkLayer::item(int charId) const {
+    for (const auto& row : itemlists_) {
+        if (row->charId() == charId) return row.get();
+    }
+    return nullptr;
+}
+
+void TalkLayer::showUnread(long long count) {
+    nmNums_ = static_cast<int>(count);
+    if (!batch_) return;
+    batch_->setVisible(count > 0);
+    if (batchText_ && count > 0) batchText_->setString(std::to_string(count));
+}
+
+void TalkLayer::markFailedRows() {
+    for (const auto& n : hash_list::split(game_.save().getLostList(role_))) {
+        auto pos = std::find(list_.begin(), list_.end(), n);
+        if (pos == list_.end()) continue;  // a lost character always has a row; skip bad data
+        std::size_t index = static_cast<std::size_t>(pos - list_.begin());
+        if (index < itemlists_.size()) itemlists_[index]->setFailMark();
+    }
+}
+
+void TalkLayer::stopCountdowns() {
+    for (auto& row : itemlists_)
+        row->stopCountdown();
+}
+
+void TalkLayer::onExit() {
+    stopCountdowns();
+    Node::onExit();
+}
+
+void TalkLayer::moveRowToTop(int charId) {
+    if (!content_) {
+        // The first conversation of an empty list: the list is built now.
+        if (empty_) empty_->removeFromParent();
+        empty_.reset();
+        buildPage();
+        return;
+    }
+    auto it = std::find_if(itemlists_.begin(), itemlists_.end(),
+                           [charId](const auto& row) { return row->charId() == charId; });
+    if (it != itemlists_.end()) {
+        (*it)->removeFromParent();
+        itemlists_.erase(it);
+    }
+    auto row = makeRow(charId);
+    content_->addChild(row);
+    itemlists_.insert(itemlists_.begin(), row);
+    list_ = hash_list::split(game_.save().getTalkList(role_));
+    layoutRows();
+}
+
+void TalkLayer::update() {
+    auto arrival = message_list::takeReadyReply(game_.save(), game_.app().notices(), role_);
+    if (!arrival || !arrival->currentSex) return;
+    moveRowToTop(arrival->id);
+    showUnread(game_.save().getNewMessageNums(role_));
+}
+
+void TalkLayer::reloadViewAndData() {
+    stopCountdowns();
+    auto arrivals =
+        message_list::deliverAllPendingReplies(game_.save(), game_.app().notices(), role_);
+    bool mine =
+        std::any_of(arrivals.begin(), arrivals.end(), [](const auto& a) { return a.currentSex; });
+    if (mine) {
+        if (content_) {
+            reloadListView();
+        } else {
+            moveRowToTop(0);
+        }
+        showUnread(game_.save().getNewMessageNums(role_));
+    }
+    markFailedRows();
+}
+
+void TalkLayer::onItemTap(TalkItem& row) {
+    if (isTouch_) return;
+    isTouch_ = true;
+    const int n = row.charId();
+    if (row.bgType() == 2) {
+        int mode = row.ltimes() > 0 ? 1 : 2;
+        if (openRoleIntro) {
+            openRoleIntro(n, row, mode);
+        } else {
+            logLine("TalkLayer", "onItemClick",
+                    "介绍卡 " + role_ + std::to_string(n) + " (mode " + std::to_string(mode) + ")");
+        }
+        isTouch_ = false;
+        return;
+    }
+    bool instant = n == 1 || inList(game_.save().getKeepList(role_), n);
+    // The tap stays in hand: the screen is left.
+    if (!game_.app().enterScene("GameScene", {n, instant}, "slideInR", 0.2)) isTouch_ = false;
+}
+
+}  // namespace hl

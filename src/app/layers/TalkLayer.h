@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/items/TalkItem.h"
+#include "engine/node/Label.h"
+
+namespace hl {
+
+class GameContext;
+
+// The message list, the main screen's first page: one TalkItem per character of the stored talk
+// list of the current partner sex, in stored order, in a vertical list; "暂无聊天信息" when the
+// list is empty. It keeps the unread badge of the messages tab (`batch`, with its count text),
+// takes the characters' answers as they fall due (update, every frame) and opens a conversation,
+// or for a failed row the character's introduction card. Node names: "talkLayer", the list
+// "talkList", the empty text "talkEmpty", rows "talkItem<n>".
+class TalkLayer : public Node {
+  public:
+    // `batch` and `batchText` are the main screen's unread badge and its count (they stay owned
+    // by the tab bar). `height` is the list's height (812 plus the screen's extra height).
+    TalkLayer(GameContext& game, Node* mainui, Node* batch, Label* batchText, float height);
+
+    // Every frame: takes at most one ready reply notice.
+    using Node::update;
+    void update();
+    // The reward refresh: every pending reply notice of both partner sexes is delivered at once.
+    void reloadViewAndData();
+    // Rebuilds every row from the stored talk list (failed rows are not marked).
+    void reloadListView();
+    // Stops the countdowns of the failed rows.
+    void stopCountdowns();
+    void onExit() override;
+
+    // A failed row was tapped: the introduction card of `charId` opens above the pages in card
+    // mode 1 (countdown running) or 2. Set by the main screen; nullptr logs the tap.
+    std::function<void(int charId, TalkItem& row, int mode)> openRoleIntro;
+
+    [[nodiscard]] const std::vector<std::shared_ptr<TalkItem>>& itemlists() const {
+        return itemlists_;
+    }
+    [[nodiscard]] TalkItem* item(int charId) const;
+    [[nodiscard]] int nmNums() const { return nmNums_; }
+    [[nodiscard]] const std::vector<std::string>& list() const { return list_; }
+
+    [[nodiscard]] const char* typeName() const override { return "TalkLayer"; }
+
+  private:
+    void buildPage();
+    void markFailedRows();
+    void showUnread(long long count);
+    void moveRowToTop(int charId);
+    void layoutRows();
+    std::shared_ptr<TalkItem> makeRow(int charId);
+    void onItemTap(TalkItem& row);
+    void attachScrolling();
+    void scrollBy(float dy);
+
+    GameContext& game_;
+    std::string role_;
+    std::vector<std::string> list_;
+    std::vector<std::shared_ptr<TalkItem>> itemlists_;
+    int nmNums_ = 0;
+    Node* mainui_;
+    Node* batch_;
+    Label* batchText_;
+    bool isTouch_ = false;
+    float height_;
+    std::shared_ptr<Node> lv_;       // the clipped list area
+    std::shared_ptr<Node> content_;  // the rows, moved by scrolling
+    std::shared_ptr<Label> empty_;
+    float scroll_ = 0;
+};
+
+}  // namespace hl

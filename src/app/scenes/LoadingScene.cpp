@@ -1,0 +1,152 @@
+#include "app/scenes/LoadingScene.h"
+
+#include <chrono>
+
+#include "app/DataManager.h"
+#include "app/GameContext.h"
+#include "app/MyApp.h"
+#include "app/scenes/SceneKit.h"
+#include "app/utils/SaveStore.h"
+#include "engine/app/Engine.h"
+#include "platform/fs/FileUtils.h"
+#include "platform/log/Log.h"
+
+namespace hl {
+namespace {
+
+std::vector<std::string> buildImageList() {
+    std::vector<std::string> list;
+    for (const char* sheet : {"ui2", "ui3", "gifts", "gold", "other", "jingpin"})
+        list.push_back(std::string("img/") + sheet + ".png");
+    list.insert(list.end(), {"img/ui_girl.png", "img/ui_boy.png", "ui/bad.png", "ui/great.png",
+                             "Ani/moodAni/skeleton.png", "Ani/singleAni/skeleton.png",
+                             "Ani/failedAni/skeleton.png", "Ani/soundAni/skeleton.png"});
+    for (const char* code :
+         {"bh", "dh", "dx", "em", "fd", "gd", "wy", "hp", "jk", "jx", "jy", "ka", "kk",
+          "kl", "kn", "lh", "nl", "nn", "ok", "qq", "qt", "qw", "sf", "sj", "sq", "ss",
+          "tp", "uh", "wn", "xd", "xg", "xs", "xy", "yc", "yk", "zt", "hx", "kx", "sb"})
+        list.push_back(std::string("emoji/") + code + ".png");
+    return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& LoadingScene::spriteSheets() {
+    static const std::vector<std::string> sheets{"img/ui2",  "img/ui3",   "img/gifts",
+                                                 "img/gold", "img/other", "img/jingpin"};
+    return sheets;
+}
+
+const std::vector<std::string>& LoadingScene::imageList() {
+    static const std::vector<std::string> list = buildImageList();
+    return list;
+}
+
+LoadingScene::LoadingScene(GameContext& game) : game_(game) {
+    setName("LoadingScene");
+    addSprite(*this, "ui/bg_login.png", {320, getContentSize().height / 2}, "background");
+}
+
+LoadingScene::~LoadingScene() {
+    if (!pending_.valid()) return;
+    pending_.wait();  // the decoder thread must not outlive the scene
+    if (GameContext::exists()) --game_.globals().backgroundJobs;
+}
+
+void LoadingScene::onEnter() {
+    Scene::onEnter();
+    // The game server's login message is sent and forgotten: loading goes on whatever it answers.
+    logLine("HttpRequest", "sendLoginMsg", "登陆请求 (code 1000)");
+    if (auto days = game_.app().dm().compareDate()) game_.app().dm().resetLikingDegree(*days);
+    pollTimer_ = schedule([this](double) { poll(); }, 0);
+    loadNext();
+}
+
+void LoadingScene::onExit() {
+    if (pollTimer_ != 0) unschedule(pollTimer_);
+    pollTimer_ = 0;
+    Scene::onExit();
+}
+
+void LoadingScene::loadNext() {
+    const auto& list = imageList();
+    if (m_curIndex > static_cast<int>(list.size())) {
+        onLoadingFinished();
+        return;
+    }
+    const std::string& path = list[static_cast<std::size_t>(m_curIndex - 1)];
+    Engine* engine = Engine::current();
+    if (!engine || engine->textures().find(path)) {
+        onLoad();  // already in the cache (or nowhere to put it): counts as loaded
+        return;
+    }
+    auto full = engine->files().fullPathFor(path);
+    if (!full) {
+        logLine("LoadingScene", "load", "没有这个图片: " + path);
+        onLoad();
+        return;
+    }
+    ++game_.globals().backgroundJobs;
+    pending_ = std::async(std::launch::async, [file = *full] { return loadImageFile(file); });
+}
+
+void LoadingScene::poll() {
+    if (!pending_.valid()) return;
+    if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    std::optional<Image> image = pending_.get();
+    --game_.globals().backgroundJobs;
+    const std::string& path = imageList()[static_cast<std::size_t>(m_curIndex - 1)];
+    if (image) {
+        if (Engine* engine = Engine::current()) engine->textures().add(path, std::move(*image));
+    } else {
+        logLine("LoadingScene", "load", "图片无法读取: " + path);
+    }
+    onLoad();
+}
+
+void LoadingScene::onLoad() {
+    ++m_curIndex;
+    loadNext();
+}
+
+void LoadingScene::onLoadingFinished() {
+    if (finished_) return;
+    finished_ = true;
+    if (pollTimer_ != 0) unschedule(pollTimer_);
+    pollTimer_ = 0;
+    Engine* engine = Engine::current();
+    if (engine) {
+        for (const auto& sheet : spriteSheets())
+            engine->spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
+    }
+    readParticleDefinitions();
+    if (game_.save().getFirstLogin()) {
+        game_.app().enterScene("FirstLoginScene");
+        return;
+    }
+    game_.app().dm().PlayVideo(3);
+    const std::string sex = game_.save().getRoleSex() == "boy" ? "boy" : "girl";
+    if (engine) {
+        engine->spriteFrames().addSpriteFrames("img/ui_" + sex + ".plist",
+                                               "img/ui_" + sex + ".png");
+    }
+    game_.app().enterScene("MainScene");
+}
+
+void LoadingScene::readParticleDefinitions() {
+    GlobalState& globals = game_.globals();
+    auto read = [this](const std::vector<std::string>& files) {
+        std::vector<std::string> out;
+        for (const auto& file : files) {
+            auto text = game_.files().readText(file);
+            if (!text) logLine("LoadingScene", "particle", "没有这个粒子文件: " + file);
+            out.push_back(text.value_or(""));
+        }
+        return out;
+    };
+    globals.plistData.good = read(globals.plistRes.good);
+    globals.plistData.medium = read(globals.plistRes.medium);
+    globals.plistData.bad = read(globals.plistRes.bad);
+}
+
+}  // namespace hl
