@@ -16,3 +16,4 @@ target_sources(hl_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/skeleton/SkeletonAnimation.cpp
 )
 target_sources(hl_engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/layout/Layout.cpp)
+target_sources(hl_engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/gallery/GalleryArt.cpp)

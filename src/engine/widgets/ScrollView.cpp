@@ -331,7 +331,10 @@ void ScrollView::update(double dt) {
     Vec2 p = inner_->getPosition();
     if (autoScroll_.active) {
         autoScroll_.elapsed += dt;
-        double t = std::min(1.0, autoScroll_.elapsed / autoScroll_.seconds);
+        // Frame deltas add up with rounding: within a microsecond of the end is the end.
+        double t = autoScroll_.elapsed + 1e-6 >= autoScroll_.seconds
+                       ? 1.0
+                       : autoScroll_.elapsed / autoScroll_.seconds;
         double k = autoScroll_.attenuated ? 1 - std::pow(1 - t, 3) : t;
         Vec2 at = autoScroll_.from + (autoScroll_.to - autoScroll_.from) * static_cast<float>(k);
         if (t >= 1) {
