@@ -64,7 +64,7 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& text, std::s
         error = "no <plist><dict> at the top";
         return std::nullopt;
     }
-    std::map<std::string, float> numbers;
+    std::map<std::string, double> numbers;
     std::map<std::string, std::string> strings;
     for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
         pugi::xml_node v = k.next_sibling();
@@ -72,16 +72,19 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& text, std::s
         std::string name = k.text().as_string();
         std::string kind = v.name();
         if (kind == "real" || kind == "integer") {
-            numbers[name] = v.text().as_float();
+            numbers[name] = v.text().as_double();
         } else if (kind == "true" || kind == "false") {
             numbers[name] = kind == "true" ? 1.f : 0.f;
         } else if (kind == "string") {
             strings[name] = v.text().as_string();
         }
     }
-    auto num = [&](const char* key, float fallback = 0) {
+    auto exact = [&](const char* key, double fallback) {
         auto it = numbers.find(key);
         return it == numbers.end() || !std::isfinite(it->second) ? fallback : it->second;
+    };
+    auto num = [&](const char* key, float fallback = 0) {
+        return static_cast<float>(exact(key, fallback));
     };
     auto color = [&](const std::string& prefix) {
         return ParticleConfig::Color4F{
@@ -89,7 +92,7 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& text, std::s
             num((prefix + "Blue").c_str()), num((prefix + "Alpha").c_str())};
     };
     ParticleConfig c;
-    c.duration = num("duration", -1);
+    c.duration = exact("duration", -1);
     c.maxParticles = std::clamp(static_cast<int>(num("maxParticles")), 0, 10000);
     c.emissionRate = num("emissionRate", -1);
     c.life = std::max(0.f, num("particleLifespan"));
@@ -280,7 +283,8 @@ void ParticleSystem::update(double dt) {
             emitCounter_ = std::min(emitCounter_, 1.0);
         }
         elapsed_ += dt;
-        if (config_.duration >= 0 && elapsed_ >= config_.duration) active_ = false;
+        // Frame deltas add up with rounding: within a microsecond of the end is the end.
+        if (config_.duration >= 0 && elapsed_ + 1e-6 >= config_.duration) active_ = false;
     }
     markDirty();
     if (isFinished()) {
