@@ -58,8 +58,9 @@ void LoadingScene::onEnter() {
     // The game server's login message is sent and forgotten: loading goes on whatever it answers.
     logLine("HttpRequest", "sendLoginMsg", "登陆请求 (code 1000)");
     if (auto days = game_.app().dm().compareDate()) game_.app().dm().resetLikingDegree(*days);
+    // The loading starts on the first frame: the scene switch at its end must not happen while
+    // this scene is still entering.
     pollTimer_ = schedule([this](double) { poll(); }, 0);
-    loadNext();
 }
 
 void LoadingScene::onExit() {
@@ -91,6 +92,11 @@ void LoadingScene::loadNext() {
 }
 
 void LoadingScene::poll() {
+    if (!started_) {
+        started_ = true;
+        loadNext();
+        return;
+    }
     if (!pending_.valid()) return;
     if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
     std::optional<Image> image = pending_.get();

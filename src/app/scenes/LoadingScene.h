@@ -47,6 +47,7 @@ class LoadingScene final : public Scene, public SceneCallbacks {
 
     GameContext& game_;
     int m_curIndex = 1;
+    bool started_ = false;
     bool finished_ = false;
     std::future<std::optional<Image>> pending_;
     TimerKey pollTimer_ = 0;

@@ -5,6 +5,7 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/layers/SmsCounter.h"
 #include "app/layers/TalkLayer.h"
 #include "app/rules/SmsEnergy.h"
 #include "app/scenes/SceneKit.h"
@@ -104,9 +105,6 @@ void MainScene::buildHeader() {
 }
 
 void MainScene::buildCounters() {
-    SmsEnergy sms(game_.save(), game_.clock());
-    bool refill = sms.catchUp();
-    smsNums_ = sms.count();
     diamondsNums_ = game_.save().getDiamondsNums();
 
     auto pill = [this](const std::string& name, Vec2 pos, const std::string& icon) {
@@ -120,21 +118,21 @@ void MainScene::buildCounters() {
         addSprite(*node, icon, {28, 23}, "icon");
         return node;
     };
-    smsBtn_ = pill("smsBtn", {100, 26}, "#i_sms.png");
-    smsTxt_ =
-        addLabel(*smsBtn_, sms.counterText(), 22, kBodyText, {90, 23}, {0.5f, 0.5f}, "smsTxt");
+    // The SMS counter: catch-up, the refill tick rereading the store, the long-press popup.
+    smsCounter_ = SmsCounter::create(game_.save(), game_.clock());
+    smsCounter_->setPosition(100, 26);
+    mainui_->addChild(smsCounter_, 2);
+    smsCounter_->setOnShortTap([this] {
+        if (counterBusy_) return;
+        counterBusy_ = true;
+        pushSmsAdLayer();
+        counterBusy_ = false;
+    });
+    smsCounter_->open();
     diamondBtn_ = pill("diamondBtn", {540, 26}, "#i_diamond.png");
     diamondsTxt_ = addLabel(*diamondBtn_, std::to_string(diamondsNums_), 22, kBodyText, {90, 23},
                             {0.5f, 0.5f}, "diamondsTxt");
 
-    makePressable(*smsBtn_, {nullptr,
-                             [this] {
-                                 if (counterBusy_) return;
-                                 counterBusy_ = true;
-                                 pushSmsAdLayer();
-                                 counterBusy_ = false;
-                             },
-                             nullptr});
     Node* diamond = diamondBtn_.get();
     makePressable(*diamondBtn_, {[diamond] { diamond->setScale(1.05f); },
                                  [this, diamond] {
@@ -145,7 +143,6 @@ void MainScene::buildCounters() {
                                      counterBusy_ = false;
                                  },
                                  [diamond] { diamond->setScale(1); }});
-    if (refill) startRefill();
 }
 
 void MainScene::buildTabBar() {
@@ -307,29 +304,13 @@ void MainScene::pushDiamondsAdLayer() {
     updateBtnImage(4);
 }
 
-void MainScene::startRefill() {
-    if (smsHandler_ == 0) smsHandler_ = schedule([this](double) { refillTick(); }, 1.0);
-}
-
-void MainScene::refillTick() {
-    // The tick rereads the store: the shop's SMS exchange may have changed it meanwhile.
-    SmsEnergy sms(game_.save(), game_.clock());
-    SmsEnergy::Tick tick = sms.refillTick();
-    smsNums_ = tick.count;
-    smsTxt_->setString(std::to_string(tick.count) + "/50");
-    if (!tick.keepRunning) {
-        unschedule(smsHandler_);
-        smsHandler_ = 0;
-    }
-}
-
 void MainScene::setDiamondsNums(long long n) {
     diamondsNums_ = n;
     diamondsTxt_->setString(std::to_string(n));
 }
 
 void MainScene::relaodSmsAndDiaUI() {
-    smsTxt_->setString(SmsEnergy(game_.save(), game_.clock()).counterText());
+    smsCounter_->refresh();
     const long long old = diamondsNums_;
     diamondsNums_ = game_.save().getDiamondsNums();
     if (diamondsNums_ > old) {
@@ -386,9 +367,9 @@ void MainScene::onEnter() {
 
 void MainScene::onExit() {
     if (handler_ != 0) unschedule(handler_);
-    if (smsHandler_ != 0) unschedule(smsHandler_);
     if (rollHandler_ != 0) unschedule(rollHandler_);
-    handler_ = smsHandler_ = rollHandler_ = 0;
+    handler_ = rollHandler_ = 0;
+    smsCounter_->stopRefill();
     if (talklayer_) talklayer_->stopCountdowns();
     if (currentMainScene == this) currentMainScene = nullptr;
     friendlayer_.reset();

@@ -12,6 +12,7 @@
 namespace hl {
 
 class GameContext;
+class SmsCounter;
 class TalkLayer;
 
 // The hub between conversations: a header with the title, the back button, the settings button,
@@ -21,9 +22,10 @@ class TalkLayer;
 // rewards (relaodSmsAndDiaUI) and, on every entry, requests the interstitials and the rating
 // prompt its checks call for. While it exists g_MainScene() refers to it.
 //
-// Node names: "mainui" (header), "title", "backBtn", "settingBtn", "smsBtn" with "smsTxt",
-// "diamondBtn" with "diamondsTxt", "mainbtns" (tab bar), "tab1".."tab4", "unreadBadge" with
-// "unreadCount", "pageView" with "page1".."page4", "diamondGain" (the gain animation).
+// Node names: "mainui" (header), "title", "backBtn", "settingBtn", "smsBtn" with "smsText" (the SMS
+// counter, its popup "smsPopup"), "diamondBtn" with "diamondsTxt", "mainbtns" (tab bar),
+// "tab1".."tab4", "unreadBadge" with "unreadCount", "pageView" with "page1".."page4", "diamondGain"
+// (the gain animation).
 class MainScene final : public Scene, public SceneCallbacks {
   public:
     // `pageIndex` 1..4; `charId`: with page 2 the character whose friend profile opens, with
@@ -60,10 +62,9 @@ class MainScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] Node* curLayer() const { return curLayer_.get(); }
     [[nodiscard]] TalkLayer* talklayer() const { return talklayer_.get(); }
     [[nodiscard]] long long diamondsNums() const { return diamondsNums_; }
-    [[nodiscard]] std::string smsText() const { return smsTxt_->getString(); }
+    [[nodiscard]] SmsCounter& smsCounter() const { return *smsCounter_; }
     [[nodiscard]] std::string diamondsText() const { return diamondsTxt_->getString(); }
     [[nodiscard]] std::string titleText() const { return title_->getString(); }
-    [[nodiscard]] bool refillRunning() const { return smsHandler_ != 0; }
     [[nodiscard]] bool rolling() const { return rollHandler_ != 0; }
     [[nodiscard]] Node* page(int n) const;
 
@@ -77,8 +78,6 @@ class MainScene final : public Scene, public SceneCallbacks {
     void applyArguments(int charId);
     void attachTabs();
     void onTabTouched(int n);
-    void startRefill();
-    void refillTick();
     void showDiamondGain(long long gain);
     void startRoll();
     void rollStep();
@@ -89,15 +88,15 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::string role_;
     int pageIndex_;
     int shopSubPage_ = 2;
-    long long smsNums_ = 0;
     long long diamondsNums_ = 0;
     DiamondRoll roll_;
     bool counterBusy_ = false;  // a counter tap is being handled
-    TimerKey handler_ = 0, smsHandler_ = 0, rollHandler_ = 0;
+    TimerKey handler_ = 0, rollHandler_ = 0;
 
     std::shared_ptr<Node> mainui_, mainbtns_, pv_, batch_;
-    std::shared_ptr<Label> batchText_, title_, backTxt_, smsTxt_, diamondsTxt_;
-    std::shared_ptr<Node> back_, setting_, smsBtn_, diamondBtn_;
+    std::shared_ptr<Label> batchText_, title_, backTxt_, diamondsTxt_;
+    std::shared_ptr<Node> back_, setting_, diamondBtn_;
+    std::shared_ptr<SmsCounter> smsCounter_;
     TouchListenerPtr settingListener_;
     std::shared_ptr<Node> tabs_[4];
     std::shared_ptr<Sprite> tabIcons_[4];

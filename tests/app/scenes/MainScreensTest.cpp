@@ -1,0 +1,226 @@
+// The start-up, first-login and main screens with the message list, on a headless engine.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "app/items/TalkItem.h"
+#include "app/layers/SmsCounter.h"
+#include "app/layers/TalkLayer.h"
+#include "app/scenes/FirstLoginScene.h"
+#include "app/scenes/LoadingScene.h"
+#include "app/scenes/MainScene.h"
+#include "engine/app/Director.h"
+#include "scenes/GameSceneFixture.h"
+
+namespace hl::test {
+namespace {
+
+class MainScreensTest : public ::testing::Test {
+  protected:
+    // The sheets the loading scene registers.
+    void SetUp() override {
+        for (const auto& sheet : LoadingScene::spriteSheets())
+            bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
+        bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
+    }
+    // A returning player of the girl cast with the given message list.
+    void returningPlayer(const std::string& talkList) {
+        bed.start();
+        bed.save().setFirstLogin(false);
+        bed.save().setRoleSex("girl");
+        bed.save().setTalkList("girl", talkList);
+    }
+    MainScene& openMain(int page = 1, int code = 1) {
+        bed.app().enterScene("MainScene", {page, code});
+        bed.run(1.0 / 60);
+        auto* main = dynamic_cast<MainScene*>(bed.director().runningScene());
+        EXPECT_NE(main, nullptr);
+        return *main;
+    }
+    // The conversation of girl `id` waits for its answer (the player has replied).
+    void awaitingAnswer(int id) {
+        const std::string n = std::to_string(id);
+        bed.save().setProcessByNPC("girl", "process" + n, 2);
+        bed.save().setCurIndexByNPC("girl", "curIndex" + n, 3);
+    }
+    std::vector<int> rowOrder(MainScene& main) {
+        std::vector<int> ids;
+        for (const auto& row : main.talklayer()->itemlists())
+            ids.push_back(row->charId());
+        return ids;
+    }
+    std::string badge() {
+        auto* text = bed.findAny("unreadCount");
+        return bed.visible("unreadBadge") && text ? text->text() : "";
+    }
+
+    GameSceneBed bed;
+};
+
+TEST_F(MainScreensTest, FirstLoginRefusesMissingChoiceAndBlankNameThenSavesEverything) {
+    bed.start();
+    bed.app().enterScene("FirstLoginScene");
+    bed.run(1.0 / 60);
+    auto* scene = dynamic_cast<FirstLoginScene*>(bed.director().runningScene());
+    ASSERT_NE(scene, nullptr);
+
+    ASSERT_TRUE(bed.tap("enterBtn"));  // no partner sex chosen: the frames pulse, nothing saved
+    EXPECT_GT(bed.findAny("select1")->getNumberOfRunningActions(), 0u);
+    ASSERT_TRUE(bed.tap("boyBtn"));
+    ASSERT_TRUE(bed.tap("girlBtn"));
+    EXPECT_TRUE(bed.visible("girlFigure"));
+    EXPECT_FALSE(bed.visible("boyFigure"));
+    ASSERT_TRUE(bed.tap("nameField"));
+    EXPECT_FALSE(bed.visible("nameHint"));
+    bed.director().textFocus()->insertText("   ");
+    ASSERT_TRUE(bed.tap("enterBtn"));  // a blank name stays
+    EXPECT_EQ(bed.app().runningSceneName(), "FirstLoginScene");
+    EXPECT_FALSE(bed.kv.get("first_login").has_value());
+
+    // A library word inside a longer name empties the field at "return"; the hint comes back.
+    bed.director().textFocus()->insertText("小坏蛋词们");
+    bed.director().textFocus()->submit();
+    EXPECT_EQ(scene->name(), "");
+    EXPECT_TRUE(bed.visible("nameHint"));
+
+    ASSERT_TRUE(bed.tap("nameField"));
+    bed.director().textFocus()->insertText(" 一二三四五六七八九十十一十二十三");
+    EXPECT_EQ(scene->name(), " 一二三四五六七八九十十");  // 12 characters at most
+    ASSERT_TRUE(bed.tap("enterBtn"));
+    EXPECT_EQ(bed.app().runningSceneName(), "MainScene");
+    EXPECT_EQ(bed.kv.get("role_name").value_or(""), " 一二三四五六七八九十十");
+    EXPECT_EQ(bed.kv.get("role_sex").value_or(""), "girl");
+    EXPECT_EQ(bed.kv.get("first_login").value_or(""), "false");
+    EXPECT_EQ(bed.kv.get("soundenable").value_or(""), "true");
+    EXPECT_EQ(bed.kv.get("icon_id").value_or(""), "1");
+    EXPECT_EQ(bed.kv.get("girltalklist").value_or(""), "1");
+    EXPECT_EQ(bed.kv.get("boytalklist").value_or(""), "1");
+    ASSERT_NE(bed.app().dm().getJpOwnedTbl(1), nullptr);
+    EXPECT_EQ(bed.app().dm().getJpOwnedTbl(2)->num, 5);
+}
+
+TEST_F(MainScreensTest, LoadingGoesToFirstLoginThenToTheMainScreenOnASecondStart) {
+    bed.start();
+    bed.app().run();
+    auto reach = [&](const std::string& name) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (bed.app().runningSceneName() != name && std::chrono::steady_clock::now() < until) {
+            bed.run(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return bed.app().runningSceneName() == name;
+    };
+    EXPECT_EQ(bed.app().runningSceneName(), "LoadingScene");
+    ASSERT_TRUE(reach("FirstLoginScene"));
+    for (const auto& call : bed.shell->calls)  // no banner during a first start's loading
+        EXPECT_EQ(call.find("dvert"), std::string::npos) << call;
+    bed.save().setFirstLogin(false);
+    bed.save().setTalkList("girl", "1");
+    bed.restart(60);
+    bed.app().run();
+    ASSERT_TRUE(reach("MainScene"));
+    bed.run(0.1);
+    EXPECT_TRUE(bed.visible("talkItem1"));
+}
+
+TEST_F(MainScreensTest, ReplyNoticesMoveTheirRowsToTheTopAndCountUnread) {
+    returningPlayer("1#2#3");
+    awaitingAnswer(1);
+    awaitingAnswer(2);
+    awaitingAnswer(3);
+    MainScene& main = openMain();
+    EXPECT_EQ(badge(), "");
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), rowOrder(main));
+    bed.app().addTableBycharId("girl2", 3);
+    bed.app().addTableBycharId("girl3", 3);
+    bed.app().addTableBycharId("boy4", 3);  // the other cast: recorded, nothing on screen
+    bed.save().setProcessByNPC("boy", "process4", 2);
+    bed.run(3.1);
+    EXPECT_EQ((std::vector<int>{3, 2, 1}), rowOrder(main));  // the later one ends on top
+    EXPECT_EQ(badge(), "2");
+    EXPECT_EQ(bed.kv.get("girlnewmessage").value_or(""), "2");
+    EXPECT_EQ(bed.kv.get("boyprocess4").value_or(""), "1#2#1");
+    EXPECT_TRUE(main.talklayer()->item(3)->isNew());
+}
+
+TEST_F(MainScreensTest, RewardRefreshDeliversEveryPendingAnswerAndRollsTheDiamonds) {
+    returningPlayer("1#2#3");
+    awaitingAnswer(1);
+    awaitingAnswer(2);
+    awaitingAnswer(3);
+    bed.save().setDiamondsNums(20);
+    MainScene& main = openMain();
+    bed.app().addTableBycharId("girl2", 600);
+    bed.app().addTableBycharId("girl3", 900);
+    bed.save().setDiamondsNums(50);
+    main.relaodSmsAndDiaUI();
+    EXPECT_EQ(badge(), "2");
+    EXPECT_EQ(bed.kv.get("noticeinfo").value_or(""), "");
+    EXPECT_TRUE(bed.visible("diamondGain"));
+    bed.run(1.2);  // the gain flies to the counter, then the roll starts
+    EXPECT_TRUE(main.rolling());
+    bed.save().setDiamondsNums(51);  // a like during the roll: only the new gain shows
+    main.relaodSmsAndDiaUI();
+    EXPECT_EQ(bed.findAny("gainText")->text(), "x1");
+    bed.run(3);
+    EXPECT_FALSE(main.rolling());
+    EXPECT_EQ(main.diamondsText(), "51");
+}
+
+TEST_F(MainScreensTest, FailedRowsCountDownThenOfferANewDate) {
+    returningPlayer("1#2");
+    bed.save().setLostList("girl", "1#2");
+    const long long now = bed.clock.nowSeconds();
+    bed.save().setCountDownByFailId("girl", 2, now - 100 * 60);  // 120 minutes: 20 left
+    MainScene& main = openMain();
+    TalkItem* row1 = main.talklayer()->item(1);
+    TalkItem* row2 = main.talklayer()->item(2);
+    EXPECT_EQ(row1->failText(), "点击重新再约");  // failed_cd 0: at once
+    EXPECT_EQ(row2->failText(), "00:20:00后重新再约");
+    bed.run(1);
+    EXPECT_EQ(row2->failText(), "00:19:59后重新再约");
+    bed.run(20 * 60);
+    EXPECT_EQ(row2->failText(), "点击重新再约");
+    EXPECT_FALSE(row2->countdownRunning());
+    EXPECT_EQ(row2->ltimes(), 0);
+}
+
+TEST_F(MainScreensTest, SmsExchangeDuringARefillIsNotOverwritten) {
+    returningPlayer("1");
+    bed.save().setSmsNums(30);
+    bed.save().setSmsSaveDate(bed.clock.nowSeconds() - 100);
+    MainScene& main = openMain();
+    EXPECT_TRUE(main.smsCounter().refillRunning());
+    bed.save().setSmsNums(40);  // the shop's exchange of 10
+    bed.run(1);
+    EXPECT_EQ(main.smsCounter().shownCount(), 40);
+    bed.run(500);
+    EXPECT_EQ(main.smsCounter().shownCount(), 41);
+}
+
+TEST_F(MainScreensTest, TabsSubScreensAndArguments) {
+    returningPlayer("1");
+    MainScene& main = openMain(4, 3);
+    EXPECT_EQ(main.pageIndex(), 4);
+    EXPECT_EQ(main.shopSubPage(), 3);
+    EXPECT_EQ(main.titleText(), "商城");
+    ASSERT_TRUE(bed.tap("tab2"));
+    EXPECT_EQ(main.titleText(), "通讯录");
+    EXPECT_TRUE(bed.visible("page2"));
+    ASSERT_TRUE(bed.tap("settingBtn"));
+    EXPECT_EQ(main.titleText(), "设置");
+    EXPECT_TRUE(bed.visible("backBtn"));
+    EXPECT_FALSE(bed.visible("mainbtns"));
+    ASSERT_TRUE(bed.tap("backBtn"));
+    EXPECT_EQ(main.titleText(), "通信录");  // the second title list
+    EXPECT_TRUE(bed.visible("mainbtns"));
+    EXPECT_EQ(main.curLayer(), nullptr);
+    ASSERT_TRUE(bed.tap("diamondBtn"));
+    EXPECT_EQ(main.pageIndex(), 4);
+    EXPECT_EQ(main.shopSubPage(), 2);
+    EXPECT_EQ(g_MainScene(), &main);
+}
+
+}  // namespace
+}  // namespace hl::test
