@@ -358,7 +358,9 @@ ActionPtr buildAction(const json& j, std::string& error, int depth) {
         return j.contains(key) && j[key].is_number() ? j[key].get<float>() : fallback;
     };
     const std::string type = j["type"].get<std::string>();
-    const double d = std::max(0.f, num("duration", 0));
+    const double d = j.contains("duration") && j["duration"].is_number()
+                         ? std::max(0.0, j["duration"].get<double>())
+                         : 0.0;
     const Vec2 xy{num("x", 0), num("y", 0)};
     ActionPtr a;
     if (type == "moveTo") {
