@@ -4,8 +4,8 @@ Every part is drawn in the figure's own space: 600 x 1000 units, y down, the fac
 x = 300, the figure cut at the hips (y = 1000). The same parts make the still pictures (avatar,
 portrait, half-length picture) and the skeleton's texture, so both always agree.
 
-Parts, back to front: hair_back, body, hair_side, head, blush, eyes, brows, mouth, face_acc,
-hair_front, head_acc. Eyes, brows and mouth have several states (expressions).
+Parts, back to front: hair_back, body, hair_side, head, blush, eyes, mouth, face_acc,
+hair_front, brows, head_acc. Eyes, brows and mouth have several states (expressions).
 """
 
 import math
@@ -20,6 +20,7 @@ BROW_STATES = ("normal", "angry", "sad")
 MOUTH_STATES = ("smile", "open", "pout", "shy")
 
 LINE = 3.0  # the one line weight of every outline
+BROW_ALPHA = 0.85  # brows are drawn over the fringe, slightly see-through
 
 
 def f(v):
@@ -1252,12 +1253,13 @@ def parts(L):
     add("blush", "blush", part_blush(L))
     for s in EYE_STATES:
         add("eyes", f"eyes_{s}", part_eyes(L, s))
-    for s in BROW_STATES:
-        add("brows", f"brows_{s}", part_brows(L, s))
     for s in MOUTH_STATES:
         add("mouth", f"mouth_{s}", part_mouth(L, s))
     add("face_acc", "face_acc", part_face_acc(L))
     add("hair_front", "hair_front", part_hair_front(L))
+    # Brows show through the fringe, as anime drawings do; the slot is drawn a little transparent.
+    for s in BROW_STATES:
+        add("brows", f"brows_{s}", part_brows(L, s))
     add("head_acc", "head_acc", part_head_acc(L))
     return out
 
@@ -1271,6 +1273,8 @@ def compose(L, eyes="open", brows="normal", mouth="smile", blush=0.7):
             continue
         if slot == "blush":
             body += f'<g opacity="{f(blush)}">{svg}</g>'
+        elif slot == "brows":
+            body += f'<g opacity="{f(BROW_ALPHA)}">{svg}</g>'
         else:
             body += f'<g id="p_{name}">{svg}</g>'
     return body

@@ -63,7 +63,7 @@ def attachment_xy(box, bone_y, scale):
 HEAD_SLOTS = ("hair_back", "hair_side", "head", "blush", "eyes", "brows", "mouth", "face_acc", "hair_front", "head_acc")
 
 DEFAULT_ATTACHMENT = {"eyes": "eyes_open", "brows": "brows_normal", "mouth": "mouth_smile"}
-SLOT_COLOUR = {"blush": "ffffffa0"}
+SLOT_COLOUR = {"blush": "ffffffa0", "brows": "ffffffd9"}
 
 
 def skeleton_doc(parts, regions, scale, animations, extra_skins=None, box_of=part_box, size=(600, 1000)):
