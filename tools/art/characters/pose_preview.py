@@ -8,8 +8,10 @@ at a time) from skeleton.json + skeleton.atlas + skeleton.png into a PNG, for re
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 
 
 def attachment_at(anim, slot, t, default):
@@ -28,6 +30,7 @@ def main():
     ap.add_argument("--skin", default="default")
     ap.add_argument("--anim")
     ap.add_argument("--time", type=float, default=0.0)
+    ap.add_argument("--backdrop", default="#EEE8F0", help="colour behind the figure, or 'none'")
     a = ap.parse_args()
     sk = json.load(open(os.path.join(a.folder, "skeleton.json"), encoding="utf-8"))
     at = json.load(open(os.path.join(a.folder, "skeleton.atlas"), encoding="utf-8"))
@@ -61,18 +64,21 @@ def main():
         left, top = w / 2 + cx - aw / 2, h - (cy + ah / 2)
         body += (
             f'<svg x="{left}" y="{top}" width="{aw}" height="{ah}" viewBox="{r["x"]} {r["y"]} {r["w"]} {r["h"]}" preserveAspectRatio="none">'
-            f'<image href="file://{png}" x="0" y="0" width="{at.get("width", 4096)}" height="{at.get("height", 4096)}"/></svg>'
+            f'<image href="skeleton.png" x="0" y="0" width="{at.get("width", 4096)}" height="{at.get("height", 4096)}"/></svg>'
         )
     import struct
     with open(png, "rb") as fh:
         head = fh.read(24)
     pw, ph = struct.unpack(">II", head[16:24])
     body = body.replace('width="4096" height="4096"', f'width="{pw}" height="{ph}"')
-    svg = f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}"><rect width="{w}" height="{h}" fill="#EEE8F0"/>{body}</svg>'
-    tmp = a.out + ".svg"
-    open(tmp, "w").write(svg)
-    subprocess.run(["rsvg-convert", "-o", a.out, tmp], check=True)
-    os.remove(tmp)
+    backdrop = "" if a.backdrop == "none" else f'<rect width="{w}" height="{h}" fill="{a.backdrop}"/>'
+    svg = f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}">{backdrop}{body}</svg>'
+    # rsvg-convert loads images only beside or below the SVG: draw in a scratch folder.
+    with tempfile.TemporaryDirectory() as tmp:
+        shutil.copy(png, os.path.join(tmp, "skeleton.png"))
+        with open(os.path.join(tmp, "pose.svg"), "w") as fh:
+            fh.write(svg)
+        subprocess.run(["rsvg-convert", "-o", os.path.abspath(a.out), os.path.join(tmp, "pose.svg")], check=True)
 
 
 if __name__ == "__main__":
