@@ -61,6 +61,10 @@ def code_refs(src):
                     # leave only their tail
                     if ref.startswith((".", "/")) or ref in ("skeleton.json", "skeleton.atlas", "bg.png"):
                         continue
+                    # the tail of a name built at run time ("btn_" + tab + "_on.png"), and frames
+                    # the game draws in code itself (named "hl_...")
+                    if ref.lstrip("#").startswith(("_", "hl_")):
+                        continue
                     refs.setdefault(ref, f"{os.path.relpath(path, src)}:{n}")
     for layout in glob.glob(os.path.join(src, "res", "csb", "*.csb")):
         with open(layout, encoding="utf-8", errors="replace") as f:
