@@ -3,6 +3,7 @@
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/scenes/FirstLoginScene.h"
+#include "app/scenes/GameScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/WelcomeScene.h"
@@ -51,6 +52,7 @@ void connectGameToEngine(GameContext& game, MyApp& app) {
         return built<MainScene>(*g, sceneArgInt(a, 0, 1), sceneArgInt(a, 1, 1));
     });
     if (auto* director = dynamic_cast<Director*>(game.stage())) installOverlays(game, *director);
+    registerGameScene(game, app);
 }
 
 }  // namespace hl

@@ -11,6 +11,8 @@
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/app/Director.h"
+#include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/widgets/ListView.h"
 #include "scenes/GameSceneFixture.h"
 
 namespace hl::test {
@@ -49,6 +51,17 @@ class MainScreensTest : public ::testing::Test {
         for (const auto& row : main.talklayer()->itemlists())
             ids.push_back(row->charId());
         return ids;
+    }
+    // Drags a finger from `from` to `to` over `seconds`, one move a frame.
+    void drag(Vec2 from, Vec2 to, double seconds) {
+        const int frames = std::max(1, static_cast<int>(seconds * 60));
+        bed.director().touchBegan(99, from);
+        for (int i = 1; i <= frames; ++i) {
+            bed.run(1.0 / 60);
+            bed.director().touchMoved(99, from + (to - from) * (static_cast<float>(i) / frames));
+        }
+        bed.director().touchEnded(99, to);
+        bed.run(1.0 / 60);
     }
     std::string badge() {
         auto* text = bed.findAny("unreadCount");
@@ -98,6 +111,34 @@ TEST_F(MainScreensTest, FirstLoginRefusesMissingChoiceAndBlankNameThenSavesEvery
     EXPECT_EQ(bed.kv.get("boytalklist").value_or(""), "1");
     ASSERT_NE(bed.app().dm().getJpOwnedTbl(1), nullptr);
     EXPECT_EQ(bed.app().dm().getJpOwnedTbl(2)->num, 5);
+}
+
+TEST_F(MainScreensTest, FirstLoginFiguresLoopAndFollowTheChoice) {
+    bed.start();
+    bed.app().enterScene("FirstLoginScene");
+    bed.run(1.0 / 60);
+    auto* girl = dynamic_cast<SkeletonAnimation*>(bed.findAny("girlFigure"));
+    auto* boy = dynamic_cast<SkeletonAnimation*>(bed.findAny("boyFigure"));
+    ASSERT_NE(girl, nullptr);
+    ASSERT_NE(boy, nullptr);
+    EXPECT_FLOAT_EQ(girl->getScale(), 0.9f);
+    EXPECT_FLOAT_EQ(boy->getScale(), 0.8f);
+    for (auto* figure : {girl, boy}) {
+        // Generated art plays its loop; a missing figure is a console line and an empty node.
+        if (figure->isLoaded()) {
+            EXPECT_EQ(figure->getCurrentAnimation(), "animation");
+        } else {
+            EXPECT_TRUE(bed.logged("[Skeleton:load]")) << "no console line for a missing figure";
+        }
+    }
+    if (girl->isLoaded()) {
+        const float t0 = girl->getCurrentTime();
+        bed.run(0.5);
+        EXPECT_GT(girl->getCurrentTime(), t0);
+    }
+    ASSERT_TRUE(bed.tap("boyBtn"));
+    EXPECT_TRUE(bed.visible("boyFigure"));
+    EXPECT_FALSE(bed.visible("girlFigure"));
 }
 
 TEST_F(MainScreensTest, LoadingGoesToFirstLoginThenToTheMainScreenOnASecondStart) {
@@ -197,6 +238,57 @@ TEST_F(MainScreensTest, SmsExchangeDuringARefillIsNotOverwritten) {
     EXPECT_EQ(main.smsCounter().shownCount(), 40);
     bed.run(500);
     EXPECT_EQ(main.smsCounter().shownCount(), 41);
+}
+
+TEST_F(MainScreensTest, TheListScrollsWithoutOpeningARowAndATapOpensTheConversation) {
+    std::string list;
+    for (int n = 1; n <= 18; ++n)
+        list += (n > 1 ? "#" : "") + std::to_string(n);
+    returningPlayer(list);
+    bed.save().addKeepList("girl", 3);
+    std::vector<std::pair<int, bool>> entered;  // (character, instant) of each conversation
+    bed.app().registerScene("GameScene", [&](const SceneArgs& a) {
+        entered.emplace_back(sceneArgInt(a, 0), std::get<bool>(a.at(1)));
+        return BuiltScene{Scene::create(), nullptr};
+    });
+    MainScene& main = openMain();
+    ListView* lv = main.talklayer()->listView();
+    ASSERT_NE(lv, nullptr);
+    EXPECT_EQ(lv->getItemCount(), 18u);
+    const float top = bed.findAny("talkItem1")->getWorldBoundingBox().maxY();
+
+    drag({320, 400}, {320, 800}, 0.3);  // a drag that starts on a row scrolls the list
+    bed.run(1);
+    EXPECT_GT(bed.findAny("talkItem1")->getWorldBoundingBox().maxY(), top + 300);
+    EXPECT_TRUE(entered.empty()) << "a scroll opened a conversation";
+    EXPECT_FALSE(main.talklayer()->item(4)->isPressed());
+
+    lv->jumpToTop();
+    ASSERT_TRUE(bed.tap("talkItem3"));
+    ASSERT_EQ(entered.size(), 1u);
+    EXPECT_EQ(entered[0], std::make_pair(3, true)) << "a kept contact answers at once";
+}
+
+TEST_F(MainScreensTest, TheShopEntriesTurnThePageTheTabsSwitchAtOnce) {
+    returningPlayer("1");
+    MainScene& main = openMain();
+    main.pushSmsAdLayer();
+    bed.run(0.15);  // halfway through the turn both pages show
+    EXPECT_TRUE(bed.visible("page1"));
+    EXPECT_TRUE(bed.visible("page4"));
+    const float x = main.pageView().getInnerContainerPosition().x;
+    EXPECT_LT(x, 0);
+    EXPECT_GT(x, -3 * 640);
+    bed.run(0.2);
+    EXPECT_FALSE(bed.visible("page1"));
+    EXPECT_TRUE(bed.visible("page4"));
+    EXPECT_FLOAT_EQ(main.pageView().getInnerContainerPosition().x, -3 * 640);
+    EXPECT_EQ(main.pageIndex(), 4);
+    EXPECT_EQ(main.shopSubPage(), 3);
+    ASSERT_TRUE(bed.tap("tab1"));  // tabs switch without the animation
+    EXPECT_TRUE(bed.visible("talkItem1"));
+    EXPECT_FALSE(bed.visible("page4"));
+    EXPECT_FLOAT_EQ(main.pageView().getInnerContainerPosition().x, 0);
 }
 
 TEST_F(MainScreensTest, TabsSubScreensAndArguments) {

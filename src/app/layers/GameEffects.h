@@ -1,0 +1,55 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/node/Node.h"
+
+namespace hl {
+
+class Label;
+class SkeletonAnimation;
+
+// The skeletal animations of the conversation screen ("Ani/moodAni/", "Ani/singleAni/", ...) as
+// one node type: play a named animation once or looping, pick a skin. It plays the figure with
+// the engine's skeleton player; a figure whose files do not exist (yet) is drawn by a small
+// stand-in made of the game's own pictures and text (a heart and the score for the mood, a
+// caption for the cover skins, pulsing bars for the voice wave), so every screen state reads in a
+// screenshot.
+class AnimationNode : public Node {
+  public:
+    // `folder` ends with "/" and holds skeleton.json and skeleton.atlas.
+    static std::shared_ptr<AnimationNode> create(const std::string& folder, float scale = 1);
+
+    void play(const std::string& animation, bool loop, std::function<void()> done = {});
+    void setSkin(const std::string& skin);
+    [[nodiscard]] const std::string& animation() const { return animation_; }
+    [[nodiscard]] const std::string& skin() const { return skin_; }
+    [[nodiscard]] const std::string& folder() const { return folder_; }
+
+    [[nodiscard]] const char* typeName() const override { return "Animation"; }
+    [[nodiscard]] std::string text() const override;
+
+  private:
+    void rebuildStandIn();
+
+    std::string folder_;
+    std::string animation_;
+    std::string skin_;
+    std::shared_ptr<SkeletonAnimation> skeleton_;
+    std::shared_ptr<Node> standIn_;
+    std::shared_ptr<Label> caption_;
+};
+
+// A particle effect from a definition file ("particle/Success.plist"), removing itself when it
+// has finished unless it follows a moving node (the engine's particle emitter).
+std::shared_ptr<Node> createParticle(const std::string& plist, bool removeWhenDone = true);
+
+// The drawn burst used when a definition file cannot be read.
+std::shared_ptr<Node> particleStandIn(const std::string& plist, bool removeWhenDone = true);
+
+// The texts the cover stand-in shows per skin.
+[[nodiscard]] const char* coverCaption(const std::string& skin);
+
+}  // namespace hl

@@ -1,0 +1,321 @@
+#include "app/layers/GameLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/items/ContentSource.h"
+#include "app/items/ContentTables.h"
+#include "app/items/RichLabel.h"
+#include "app/layers/GameEffects.h"
+#include "app/layers/TapHandler.h"
+#include "app/utils/SaveStore.h"
+#include "engine/app/Engine.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/node/Label.h"
+#include "engine/node/LayerColor.h"
+#include "engine/node/Sprite.h"
+#include "platform/clock/Clock.h"
+
+namespace hl {
+namespace {
+
+constexpr float kSpacer = 120;
+constexpr float kTextWidth = 320;
+constexpr float kFontSize = 26;
+constexpr Color4B kTimeColor{59, 59, 59, 255};
+constexpr float kAvatarSide = 80;
+constexpr const char* kVoiceMarker = "sound";
+
+std::shared_ptr<Label> timeLabel(const std::string& time) {
+    auto label = Label::create(time, 18);
+    label->setTextColor(kTimeColor);
+    return label;
+}
+
+// A picture scaled so its longer side is `side` (pictures of any size fit the avatar slot).
+void fitTo(Node& node, float side) {
+    Size s = node.getContentSize();
+    float longer = std::max(s.width, s.height);
+    if (longer > 0) node.setScale(side / longer);
+}
+
+}  // namespace
+
+GameLayer::GameLayer(Deps deps, std::string sex, int charId, Size view)
+    : deps_(deps), sex_(std::move(sex)), charId_(charId), view_(view) {}
+
+std::shared_ptr<GameLayer> GameLayer::create(Deps deps, const std::string& sex, int charId,
+                                             Size view) {
+    auto layer = std::make_shared<GameLayer>(deps, sex, charId, view);
+    layer->build();
+    return layer;
+}
+
+int GameLayer::lineCount(const std::string& text) {
+    const std::size_t bytes = replaceEmoji(text, "\xE2\x96\xA1").size();
+    return std::max(1, static_cast<int>((bytes + 35) / 36));
+}
+
+std::string GameLayer::lineText(int line) const {
+    auto l = deps_.content.scriptLine(sex_ + std::to_string(charId_), line);
+    return l && !l->empty() ? l->front() : std::string();
+}
+
+std::string GameLayer::now() const {
+    return Clock::formatLocal(deps_.clock.nowSeconds(), "%H:%M");
+}
+
+void GameLayer::build() {
+    setContentSize(view_);
+    setClippingEnabled(true);
+    auto background = LayerColor::create({0, 0, 0, 20}, view_.width, view_.height);
+    addChild(background, -1);
+    content_ = Node::create();
+    addChild(content_);
+    if (Engine* engine = Engine::current(); engine && engine->fonts().available()) {
+        fontLineHeight_ = engine->fonts().lineHeight(static_cast<int>(kFontSize));
+    }
+    spacer_ = Node::create();
+    spacer_->setContentSize({640, kSpacer});
+    spacer_->setName("spacer");
+    content_->addChild(spacer_);
+
+    const std::string id = std::to_string(charId_);
+    auto [process, times] = deps_.save.getProcessByNPC(sex_, "process" + id);
+    const auto lines = hash_list::split(process);
+    const auto stamps = hash_list::split(times);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string text = lineText(std::atoi(lines[i].c_str()));
+        const std::string stamp = i < stamps.size() ? stamps[i] : std::string();
+        // Entries alternate: the character's lines at odd positions (1-based), the player's at
+        // even.
+        items_.push_back(i % 2 == 0 ? makeCharacterBubble(text, stamp)
+                                    : makePlayerBubble(text, stamp));
+        content_->addChild(items_.back());
+    }
+    relayout();
+    scrollToEnd();
+
+    auto listener = std::make_shared<TouchListener>();
+    listener->interceptsDescendants = true;
+    listener->onBegan = [this](const Touch& t) {
+        if (!isEffectivelyVisible() || !hitsVisibleArea(*this, t.location)) return false;
+        dragStartOffset_ = scrollOffset();
+        dragStartY_ = t.location.y;
+        return true;
+    };
+    listener->onInterceptMoved = [](const Touch& t) {
+        return std::abs(t.location.y - t.startLocation.y) > 12;
+    };
+    listener->onMoved = [this](const Touch& t) {
+        scrollTo(dragStartOffset_ - (t.location.y - dragStartY_));
+    };
+    addTouchListener(listener);
+}
+
+float GameLayer::contentHeight() const {
+    float h = kSpacer;
+    for (const auto& item : items_)
+        h += item->getContentSize().height;
+    return h;
+}
+
+// Offset 0 shows the top of the list; the largest offset shows its end.
+float GameLayer::scrollOffset() const {
+    const float total = contentHeight();
+    return content_->getPositionY() - (view_.height - std::max(total, view_.height));
+}
+
+bool GameLayer::atEnd() const {
+    return std::abs(scrollOffset() - std::max(0.f, contentHeight() - view_.height)) < 0.5f;
+}
+
+void GameLayer::scrollTo(float offset) {
+    const float total = contentHeight();
+    offset = std::clamp(offset, 0.f, std::max(0.f, total - view_.height));
+    content_->setPositionY(view_.height - std::max(total, view_.height) + offset);
+}
+
+void GameLayer::scrollToEnd() {
+    scrollTo(contentHeight());
+}
+
+void GameLayer::relayout() {
+    const float total = contentHeight();
+    const float bottomOfTop = std::max(total, view_.height);
+    content_->setContentSize({640, total});
+    float top = bottomOfTop;
+    for (const auto& item : items_) {
+        top -= item->getContentSize().height;
+        item->setPosition(0, top);
+    }
+    spacer_->setPosition(0, top - kSpacer);
+    content_->setPositionY(view_.height - bottomOfTop);
+}
+
+void GameLayer::append(std::shared_ptr<Node> item) {
+    items_.push_back(item);
+    content_->addChild(item);
+    relayout();
+    scrollToEnd();
+}
+
+void GameLayer::addMessageToLv1() {
+    const std::string id = std::to_string(charId_);
+    addCharacterLine(static_cast<int>(deps_.save.getCurIndexByNPC(sex_, "curIndex" + id)));
+}
+
+void GameLayer::addCharacterLine(int line) {
+    append(makeCharacterBubble(lineText(line), now()));
+}
+
+void GameLayer::addMessageToLv2(const std::string& text) {
+    append(makePlayerBubble(text, now()));
+}
+
+std::shared_ptr<Node> GameLayer::makeSpeech(const std::string& text, bool left, int lines) {
+    const char* side = left ? "l" : "r";
+    auto speech = Node::create();
+    auto top = Sprite::create(std::string("#fukisashi_u_") + side + ".png");
+    auto middle = Sprite::create(std::string("#fukisashi_m_") + side + ".png");
+    auto bottom = Sprite::create(std::string("#fukisashi_d_") + side + ".png");
+    const float topH = top->getContentSize().height > 0 ? top->getContentSize().height : 32;
+    const float bottomH =
+        bottom->getContentSize().height > 0 ? bottom->getContentSize().height : 30;
+    const float middleH = static_cast<float>(lines - 1) * fontLineHeight_;
+    const float height = topH + middleH + bottomH;
+    for (auto* slice : {top.get(), middle.get(), bottom.get()})
+        slice->setAnchorPoint({0, 1});
+    top->setPosition(0, height);
+    middle->setPosition(0, height - topH);
+    // The middle slice stretches to (lines - 1) line heights; one line needs only the caps.
+    const float sliceH = middle->getContentSize().height > 0 ? middle->getContentSize().height : 26;
+    middle->setScaleY(middleH / sliceH);
+    middle->setVisible(lines > 1);
+    bottom->setPosition(0, bottomH);
+    speech->addChild(top);
+    speech->addChild(middle);
+    speech->addChild(bottom);
+    const float width = top->getContentSize().width > 0 ? top->getContentSize().width : 372;
+    speech->setContentSize({width, height});
+    auto label = RichLabel::create(text, kTextWidth, left ? Color3B::black() : Color3B{43, 43, 43},
+                                   kFontSize);
+    label->setAnchorPoint({0, 1});
+    label->setPosition(left ? 34.f : 18.f, height - (height - label->getContentSize().height) / 2);
+    label->setName("bubbleText");
+    speech->addChild(label);
+    return speech;
+}
+
+std::shared_ptr<Node> GameLayer::makeCharacterBubble(const std::string& text,
+                                                     const std::string& time) {
+    const int lines = text == kVoiceMarker ? 1 : lineCount(text);
+    const float h = itemHeight(lines);
+    auto item = Node::create();
+    item->setName("bubble");
+    item->setContentSize({640, h});
+    auto avatar = Sprite::create(deps_.row ? deps_.row->icon : std::string());
+    if (avatar->getContentSize().width <= 0) avatar->setContentSize({kAvatarSide, kAvatarSide});
+    fitTo(*avatar, kAvatarSide);
+    avatar->setPosition(60, h - 50);
+    avatar->setName("charAvatar");
+    addTapHandler(*avatar, {.down = {},
+                            .tap =
+                                [this] {
+                                    if (onAvatarTap_) onAvatarTap_();
+                                },
+                            .cancelled = {},
+                            .enabled = {}});
+    item->addChild(avatar);
+    float bottomOfContent = 0;
+    if (text == kVoiceMarker) {
+        auto voice = makeVoiceBubble(*item, h);
+        bottomOfContent = voice->getPositionY() - voice->getContentSize().height / 2;
+    } else {
+        auto speech = makeSpeech(text, true, lines);
+        speech->setPosition(110, h - 10 - speech->getContentSize().height);
+        item->addChild(speech);
+        bottomOfContent = speech->getPositionY();
+    }
+    auto stamp = timeLabel(time);
+    stamp->setAnchorPoint({0, 0.5f});
+    stamp->setPosition(126, bottomOfContent - 14);
+    stamp->setName("timeText");
+    item->addChild(stamp);
+    return item;
+}
+
+std::shared_ptr<Node> GameLayer::makeVoiceBubble(Node& item, float h) {
+    auto button = Sprite::create("#sound_frame.png");
+    if (button->getContentSize().width <= 0) button->setContentSize({200, 68});
+    button->setPosition(212, h - 42);
+    button->setName("voiceBtn");
+    const Size size = button->getContentSize();
+    auto wave = AnimationNode::create("Ani/soundAni/", 0.6f * 1.5f);
+    wave->setName("voiceWave");
+    wave->setPosition(size.width * 0.3f, size.height / 2);
+    wave->play("Static", true);
+    button->addChild(wave);
+    const std::string duration = deps_.row ? deps_.row->sound[1] : std::string();
+    auto seconds = Label::create(duration + "\"", 20);
+    seconds->setTextColor(kTimeColor);
+    seconds->setName("voiceTime");
+    seconds->setAnchorPoint({0, 0.5f});
+    seconds->setPosition(size.width + 12, size.height / 2);
+    button->addChild(seconds);
+    if (!deps_.save.getIsHeard(sex_, charId_)) {
+        auto dot = Sprite::create("#i_batch.png");
+        dot->setName("voiceDot");
+        dot->setPosition(size.width - 4, size.height - 4);
+        button->addChild(dot);
+        dot_ = dot;
+    }
+    addTapHandler(
+        *button,
+        {.down = {}, .tap = [this] { onSoundBtnClick(); }, .cancelled = {}, .enabled = {}});
+    item.addChild(button);
+    soundBtn_ = button;
+    soundSk_ = wave;
+    return button;
+}
+
+void GameLayer::onSoundBtnClick() {
+    if (deps_.sound) {
+        deps_.sound->stopAllEffects();
+        if (deps_.row && !deps_.row->sound[0].empty()) deps_.sound->playEffect(deps_.row->sound[0]);
+    }
+    if (auto* wave = dynamic_cast<AnimationNode*>(soundSk_.get())) wave->play("Play", false);
+    if (!deps_.save.getIsHeard(sex_, charId_)) {
+        if (dot_) dot_->removeFromParent();
+        dot_.reset();
+        deps_.save.setIsHeard(sex_, charId_, true);
+    }
+}
+
+std::shared_ptr<Node> GameLayer::makePlayerBubble(const std::string& text,
+                                                  const std::string& time) {
+    const int lines = lineCount(text);
+    const float h = itemHeight(lines);
+    auto item = Node::create();
+    item->setName("bubble");
+    item->setContentSize({640, h});
+    const long long picId = deps_.save.getIconId();
+    auto avatar = Sprite::create("myicon/icon" + std::to_string(picId) + ".png");
+    if (avatar->getContentSize().width <= 0) avatar->setContentSize({kAvatarSide, kAvatarSide});
+    avatar->setScale(0.7f);
+    avatar->setPosition(580, h - 50);
+    avatar->setName("myAvatar");
+    item->addChild(avatar);
+    auto speech = makeSpeech(text, false, lines);
+    const float w = speech->getContentSize().width;
+    speech->setPosition(530 - w, h - 10 - speech->getContentSize().height);
+    item->addChild(speech);
+    auto stamp = timeLabel(time);
+    stamp->setAnchorPoint({1, 0.5f});
+    stamp->setPosition(514, speech->getPositionY() - 14);
+    stamp->setName("timeText");
+    item->addChild(stamp);
+    return item;
+}
+
+}  // namespace hl

@@ -1,0 +1,659 @@
+#include "app/scenes/GameScene.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/DataManager.h"
+#include "app/GameContext.h"
+#include "app/items/ContentTables.h"
+#include "app/items/RichLabel.h"
+#include "app/layers/GameEffects.h"
+#include "app/layers/GameLayer.h"
+#include "app/layers/SmsCounter.h"
+#include "app/layers/TapHandler.h"
+#include "app/rules/ReplyAids.h"
+#include "app/utils/SaveStore.h"
+#include "engine/action/Action.h"
+#include "engine/app/Engine.h"
+#include "engine/audio/SoundPlayer.h"
+#include "engine/node/Label.h"
+#include "engine/node/LayerColor.h"
+#include "engine/node/Sprite.h"
+#include "platform/clock/Clock.h"
+#include "platform/log/Log.h"
+
+namespace hl {
+namespace {
+
+// Fixed texts of this screen.
+constexpr const char* kBackText = "信息";
+constexpr const char* kHeartTitle = "当前好感度\n\n70%以上即可约成";
+constexpr const char* kFooterHint = "点击上方，选择你的回复";
+
+// Geometry (design units, y up). The panel's body is 460 high under its 90-high toggle bar;
+// closed, the bar sits just above the 97-high footer.
+constexpr float kHeaderH = 88;
+constexpr float kStatusH = 80;
+constexpr float kFooterH = 97;
+constexpr float kPanelBody = 460;
+constexpr float kBarH = 90;
+constexpr float kSlide = 460;
+constexpr double kSlideSeconds = 0.1;
+constexpr Color4B kBackground{229, 229, 229, 255};
+constexpr Color4B kOptionText{43, 43, 43, 255};
+
+enum Z { kZBack = -10, kZTranscript = 0, kZPanel = 10, kZFooter = 20, kZHeader = 30 };
+
+int parseCharId(const SceneArgs& args) {
+    if (!args.empty()) {
+        if (auto* text = std::get_if<std::string>(&args[0])) return std::atoi(text->c_str());
+    }
+    return sceneArgInt(args, 0, 1);
+}
+
+}  // namespace
+
+GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
+                     std::unique_ptr<ConversationGuide> guide)
+    : game_(game),
+      charId_(charId),
+      sex_(game.save().getRoleSex()),
+      key_(sex_ + std::to_string(charId)),
+      instant_(instantReplies),
+      smsEnergy_(game.save(), game.clock()),
+      guide_(guide ? std::move(guide) : std::make_unique<ConversationGuide>()) {
+    const ContentTables* tables = game.content().tables();
+    row_ = tables ? tables->character(key_) : nullptr;
+    if (!row_) logLine("GameScene", "init", "没有角色 " + key_ + " 的资料");
+    std::vector<int> times = row_ ? row_->result_times : std::vector<int>(10, 3);
+    conversation_ = std::make_unique<Conversation>(
+        Conversation::Deps{game.save(), game.app().notices(), game.content(), smsEnergy_}, sex_,
+        charId, instantReplies, times);
+    height_ = static_cast<float>(CONFIG_SCREEN_HEIGHT + game.app().offsetY());
+    setContentSize({640, height_});
+    ensureSheets();
+    buildBackground();
+    buildHeader();
+    buildPanel();
+    buildFooter();
+
+    const bool finished = conversation_->isFinished();
+    showCover(finished ? "2" : "3");
+    showOptions();
+    applyRemoveHide();
+    sms_->open();
+    diamondsShown_ = game.save().getDiamondsNums();
+    diamondText_->setString(std::to_string(diamondsShown_));
+    updateHeart();
+    if (finished || conversation_->awaitingAnswer()) {
+        cover_->setVisible(true);
+    } else {
+        hideCover();
+        secondBack_->setVisible(false);
+    }
+}
+
+GameScene::~GameScene() = default;
+
+BuiltScene GameScene::build(GameContext& game, const SceneArgs& args,
+                            const ConversationGuideFactory& guides) {
+    const int id = parseCharId(args);
+    const bool instant = sceneArgInt(args, 1, 0) != 0;
+    auto scene = std::make_shared<GameScene>(game, id, instant, guides ? guides() : nullptr);
+    return {scene, scene.get()};
+}
+
+void registerGameScene(GameContext& game, MyApp& app, ConversationGuideFactory guides) {
+    app.registerScene("GameScene", [&game, guides](const SceneArgs& args) {
+        return GameScene::build(game, args, guides);
+    });
+}
+
+void GameScene::ensureSheets() {
+    Engine* engine = Engine::current();
+    if (!engine) return;
+    SpriteFrameCache& frames = engine->spriteFrames();
+    const std::pair<const char*, std::string> sheets[] = {
+        {"i_frame2.png", "img/ui2.plist"},
+        {"bg_impress.png", "img/ui3.plist"},
+        {"fukisashi_u_l.png", "img/ui_" + sex_ + ".plist"},
+    };
+    for (const auto& [frame, plist] : sheets) {
+        if (!frames.find(frame)) frames.addSpriteFrames(plist);
+    }
+}
+
+std::shared_ptr<Sprite> GameScene::makeButton(const std::string& picture, const std::string& name) {
+    auto button = Sprite::create(picture);
+    button->setName(name);
+    return button;
+}
+
+// ---- building ---------------------------------------------------------------------------
+
+void GameScene::buildBackground() {
+    addChild(LayerColor::create(kBackground, 640, height_), kZBack);
+    const float top = height_ - kHeaderH - kStatusH;
+    const float bottom = kFooterH + kBarH;
+    GameLayer::Deps deps{game_.save(), game_.clock(), game_.content(), row_,
+                         Engine::current() ? &Engine::current()->sound() : nullptr};
+    gameLayer_ = GameLayer::create(deps, sex_, charId_, {640, top - bottom});
+    gameLayer_->setName("transcript");
+    gameLayer_->setPosition(0, bottom);
+    transcriptY_ = bottom;
+    // The detail card (opened from an avatar) is not part of this screen yet: the tap is ignored.
+    gameLayer_->setOnAvatarTap([] {});
+    addChild(gameLayer_, kZTranscript);
+
+    // A touch released outside the panel while it is open closes it. This watcher is in front of
+    // everything and never swallows, so the controls still get their touches.
+    auto watcher = Node::create();
+    watcher->setContentSize({640, height_});
+    auto listener = std::make_shared<TouchListener>();
+    listener->swallow = false;
+    listener->onBegan = [this](const Touch&) { return chooseSwitch_; };
+    listener->onEnded = [this](const Touch& t) {
+        Rect area = panel_->getWorldBoundingBox();
+        if (chooseSwitch_ && !area.contains(t.location)) closePanel();
+    };
+    watcher->addTouchListener(listener);
+    addChild(watcher, 1000);
+}
+
+void GameScene::buildHeader() {
+    auto header = Node::create();
+    header->setName("header");
+    header->setContentSize({640, kHeaderH + kStatusH});
+    header->setPosition(0, height_ - kHeaderH - kStatusH);
+    addChild(header, kZHeader);
+
+    auto bar = Sprite::create("#bg_title.png");
+    bar->setAnchorPoint({0, 0});
+    bar->setPosition(0, kStatusH);
+    if (bar->getContentSize().width <= 0) {
+        auto flat = LayerColor::create({255, 111, 145, 255}, 640, kHeaderH);
+        flat->setPosition(0, kStatusH);
+        header->addChild(flat);
+    }
+    header->addChild(bar);
+
+    auto back = Node::create();
+    back->setName("backBtn");
+    back->setContentSize({140, kHeaderH});
+    back->setPosition(0, kStatusH);
+    auto arrow = Sprite::create("#btn_back.png");
+    arrow->setPosition(34, kHeaderH / 2);
+    back->addChild(arrow);
+    auto backText = Label::create(kBackText, 28);
+    backText->setName("backText");
+    backText->setAnchorPoint({0, 0.5f});
+    backText->setPosition(58, kHeaderH / 2);
+    back->addChild(backText);
+    addTapHandler(*back, {.down = {},
+                          .tap = [this] { leaveTo({1}, "slideInL", 0.3); },
+                          .cancelled = {},
+                          .enabled = {}});
+    header->addChild(back);
+
+    title_ = Label::create(row_ ? row_->name : key_, 30);
+    title_->setName("titleText");
+    title_->setPosition(320, kStatusH + kHeaderH / 2);
+    header->addChild(title_);
+
+    auto status = LayerColor::create({255, 255, 255, 255}, 640, kStatusH);
+    header->addChild(status, -1);
+    auto divider = LayerColor::create({226, 226, 230, 255}, 640, 1);
+    header->addChild(divider);
+
+    buildHeartBar(*header, {24, kStatusH / 2});
+
+    sms_ = SmsCounter::create(game_.save(), game_.clock());
+    sms_->setPosition(410, kStatusH / 2);
+    sms_->setOnShortTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
+    sms_->setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
+    header->addChild(sms_);
+
+    auto diamond = Sprite::create("#bg_count.png");
+    if (diamond->getContentSize().width <= 0) diamond->setContentSize({150, 46});
+    diamond->setName("diamondBtn");
+    diamond->setPosition(562, kStatusH / 2);
+    const Size ds = diamond->getContentSize();
+    auto icon = Sprite::create("#i_diamond.png");
+    icon->setPosition(28, ds.height / 2);
+    diamond->addChild(icon);
+    diamondText_ = Label::create("0", 22);
+    diamondText_->setName("diamondText");
+    diamondText_->setTextColor({43, 43, 43, 255});
+    diamondText_->setPosition(ds.width / 2 + 14, ds.height / 2);
+    diamond->addChild(diamondText_);
+    addTapHandler(*diamond, {.down = {},
+                             .tap =
+                                 [this] {
+                                     leaveTo({4, 2}, "slideInL", 0.4);
+                                 },
+                             .cancelled = {},
+                             .enabled = {}});
+    header->addChild(diamond);
+    diamondBtn_ = diamond;
+}
+
+void GameScene::buildHeartBar(Node& parent, Vec2 at) {
+    auto bar = Node::create();
+    bar->setName("heartBar");
+    bar->setContentSize({290, 70});
+    bar->setAnchorPoint({0, 0.5f});
+    bar->setPosition(at);
+    heartBg_ = Sprite::create("#bg_impress.png");
+    heartBg_->setName("heartBg");
+    heartBg_->setScale(0.55f);
+    heartBg_->setPosition(34, 35);
+    bar->addChild(heartBg_);
+    heart_ = Sprite::create("#heart_blue.png");
+    heart_->setName("heart");
+    heart_->setScale(0.5f);
+    heart_->setPosition(34, 35);
+    bar->addChild(heart_);
+    auto track = Sprite::create("#i_bar_bg.png");
+    track->setAnchorPoint({0, 0.5f});
+    track->setScaleX(0.7f);
+    track->setPosition(74, 35);
+    bar->addChild(track);
+    heartFill_ = Sprite::create("#i_bar.png");
+    heartFill_->setAnchorPoint({0, 0.5f});
+    heartFill_->setPosition(74, 35);
+    bar->addChild(heartFill_);
+    heartText_ = Label::create("0%", 22);
+    heartText_->setName("heartText");
+    heartText_->setTextColor({43, 43, 43, 255});
+    heartText_->setAnchorPoint({0, 0.5f});
+    heartText_->setPosition(248, 35);
+    bar->addChild(heartText_);
+    addTapHandler(
+        *bar, {.down = [this] { showHeartToast(); }, .tap = {}, .cancelled = {}, .enabled = {}});
+    parent.addChild(bar);
+    heartBar_ = bar;
+}
+
+void GameScene::buildPanel() {
+    // Panel space: the body spans 0..460, the toggle bar 460..550 above it.
+    panel_ = Node::create();
+    panel_->setName("optionsPanel");
+    panel_->setContentSize({640, kPanelBody + kBarH});
+    panelClosedY_ = kFooterH - kPanelBody;
+    panel_->setPosition(0, panelClosedY_);
+    addChild(panel_, kZPanel);
+
+    auto body = LayerColor::create({248, 248, 250, 255}, 640, kPanelBody);
+    panel_->addChild(body, -1);
+
+    auto bar = Sprite::create("#i_frame_foot.png");
+    if (bar->getContentSize().width <= 0) bar->setContentSize({640, kBarH});
+    bar->setName("chooseBar");
+    bar->setAnchorPoint({0, 0});
+    bar->setPosition(0, kPanelBody);
+    addTapHandler(*bar, {.down = {},
+                         .tap = [this] { onChooseBar(); },
+                         .cancelled = {},
+                         .enabled = [this] { return !outcomeStarted_; }});
+    panel_->addChild(bar);
+    chooseBar_ = bar;
+
+    removeMarker_ = Sprite::create("#i_remove_bad.png");
+    removeMarker_->setName("removeMarker");
+    removeMarker_->setPosition(320, kPanelBody + kBarH / 2);
+    removeMarker_->setVisible(false);
+    panel_->addChild(removeMarker_, 2);
+
+    arrow_ = Sprite::create("#i_arrow_right.png");
+    arrow_->setName("arrowBtn");
+    arrow_->setRotation(-90);
+    arrow_->setPosition(594, kPanelBody + kBarH / 2);
+    addTapHandler(*arrow_, {.down = {},
+                            .tap = [this] { togglePanel(); },
+                            .cancelled = {},
+                            .enabled = [this] { return !outcomeStarted_; }});
+    panel_->addChild(arrow_, 3);
+
+    auto help = Sprite::create("#btn_help.png");
+    help->setName("helpBtn");
+    help->setPosition(46, kPanelBody + kBarH / 2);
+    addTapHandler(*help, {.down =
+                              [this] {
+                                  if (chooseSwitch_) closePanel();
+                                  guide_->helpRequested(*this);
+                              },
+                          .tap = {},
+                          .cancelled = {},
+                          .enabled = {}});
+    panel_->addChild(help, 3);
+
+    for (int k = 0; k < 3; ++k) {
+        auto button = Sprite::create("#btn_option.png");
+        if (button->getContentSize().width <= 0) button->setContentSize({600, 84});
+        button->setName("optionBtn" + std::to_string(k + 1));
+        button->setPosition(320, 370.f - 115.f * static_cast<float>(k));
+        const int which = k + 1;
+        Sprite* raw = button.get();
+        addTapHandler(*button, {.down = [raw] { raw->setSpriteFrame("#btn_option_press.png"); },
+                                .tap =
+                                    [this, raw, which] {
+                                        raw->setSpriteFrame("#btn_option.png");
+                                        onOption(which);
+                                    },
+                                .cancelled = [raw] { raw->setSpriteFrame("#btn_option.png"); },
+                                .enabled = [this] { return !cover_->isVisible(); }});
+        panel_->addChild(button);
+        optionBtns_[static_cast<std::size_t>(k)] = button;
+    }
+
+    cover_ = AnimationNode::create("Ani/singleAni/");
+    cover_->setName("cover");
+    cover_->setPosition(320, 255);
+    cover_->setContentSize({600, 360});
+    cover_->setAnchorPoint({0.5f, 0.5f});
+    cover_->play("a2", true);
+    // The cover takes every touch on the options it hides.
+    addTapHandler(*cover_, {.down = {}, .tap = {}, .cancelled = {}, .enabled = {}});
+    panel_->addChild(cover_, 5);
+
+    const bool byVideo = instantReplyByVideo(game_.app().dm().data());
+    secondBack_ = Sprite::create(byVideo ? "#i_second_back_2.png" : "#i_second_back.png");
+    secondBack_->setName("secondBackBtn");
+    secondBack_->setPosition(320, kPanelBody + kBarH / 2 + 83);
+    addTapHandler(*secondBack_, {.down = {},
+                                 .tap = [this] { onSecondBackBtn(); },
+                                 .cancelled = {},
+                                 .enabled = [this] { return !outcomeStarted_ && !aidBusy_; }});
+    panel_->addChild(secondBack_, 6);
+    if (removeWorstByVideo(game_.app().dm().data())) {
+        removeMarker_->setSpriteFrame("#i_remove_bad_2.png");
+    }
+}
+
+void GameScene::buildFooter() {
+    auto footer = LayerColor::create({255, 255, 255, 255}, 640, kFooterH);
+    footer->setName("footer");
+    auto hint = Label::create(kFooterHint, 22);
+    hint->setTextColor({154, 154, 154, 255});
+    hint->setPosition(320, kFooterH / 2);
+    footer->addChild(hint);
+    // The footer covers the closed panel's body; touches on it go nowhere.
+    addTapHandler(*footer, {.down = {}, .tap = {}, .cancelled = {}, .enabled = {}});
+    addChild(footer, kZFooter);
+}
+
+// ---- lifecycle -------------------------------------------------------------------------
+
+void GameScene::onEnter() {
+    Scene::onEnter();
+    scheduleUpdate();
+    guide_->entered(*this, game_.save().getGuideType());
+}
+
+void GameScene::onExit() {
+    unscheduleUpdate();
+    sms_->stopRefill();
+    stopRoll();
+    if (Engine* engine = Engine::current()) engine->sound().stopAllEffects();
+    Scene::onExit();
+}
+
+void GameScene::update(double dt) {
+    (void)dt;
+    checkNotices();
+    diamondsRoll();
+}
+
+bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, double seconds) {
+    if (isEnterScene_) return false;
+    isEnterScene_ = true;
+    if (game_.app().enterScene("MainScene", args, transition, seconds)) return true;
+    isEnterScene_ = false;  // not there yet: the player stays here and may try again
+    return false;
+}
+
+// ---- options ---------------------------------------------------------------------------
+
+void GameScene::clearOptionAttachments() {
+    // Removals inside a touch handler apply at the end of the frame: collect first.
+    for (auto& button : optionBtns_) {
+        std::vector<Node*> attached;
+        for (const auto& child : button->getChildren()) {
+            if (child->getName() == "optionText" || child->getName() == "tip") {
+                attached.push_back(child.get());
+            }
+        }
+        for (Node* n : attached)
+            n->setName("");
+        for (Node* n : attached)
+            button->removeChild(n);
+    }
+}
+
+void GameScene::setOptionText(int button, const std::string& text) {
+    Sprite& b = *optionBtns_[static_cast<std::size_t>(button - 1)];
+    auto label = RichLabel::create(text, 480, {kOptionText.r, kOptionText.g, kOptionText.b}, 26);
+    label->setName("optionText");
+    label->setAnchorPoint({0.5f, 1});
+    // Raised by 15 for every full 54 bytes, so longer texts stay inside the button.
+    const float lift = 15.f * static_cast<float>(text.size() / 54);
+    const Size size = b.getContentSize();
+    label->setPosition(size.width / 2, size.height / 2 + label->lineHeight() / 2 + lift);
+    b.addChild(label);
+}
+
+void GameScene::showOptions() {
+    clearOptionAttachments();
+    const auto slots = conversation_->options();
+    for (auto& button : optionBtns_)
+        button->setVisible(!conversation_->isClosingStage() && !conversation_->isFinished());
+    for (const auto& slot : slots) {
+        auto line = game_.content().scriptLine(key_, slot.line);
+        setOptionText(slot.button, line && !line->empty() ? line->front() : std::string());
+    }
+    if (!conversation_->isRegularStage()) {
+        optionBtns_[1]->setVisible(true);
+        secondBack_->setVisible(false);
+        return;
+    }
+    placeTip();
+}
+
+void GameScene::placeTip() {
+    if (charId_ != 1) return;
+    const bool great = conversation_->tipIsGreat();
+    const int button = great ? conversation_->bestButton() : conversation_->worstButton();
+    if (button == 0) return;
+    Sprite& b = *optionBtns_[static_cast<std::size_t>(button - 1)];
+    auto tip = Sprite::create(great ? "ui/great.png" : "ui/bad.png");
+    tip->setName("tip");
+    tip->setScale(great ? 0.25f : 0.3f);
+    tip->setOpacity(220);
+    tip->setPosition(b.getContentSize().width - 40, b.getContentSize().height / 2);
+    b.addChild(tip);
+}
+
+void GameScene::applyRemoveHide() {
+    if (!conversation_->removeFlag() || !conversation_->isRegularStage()) return;
+    const int hidden = conversation_->removeId();
+    if (hidden >= 1 && hidden <= 3)
+        optionBtns_[static_cast<std::size_t>(hidden - 1)]->setVisible(false);
+}
+
+void GameScene::openPanel() {
+    if (chooseSwitch_ || outcomeStarted_) return;
+    if (conversation_->outOfSms()) {
+        showCover("1");
+        conversation_->blockRemoveForVisit();
+    }
+    if (!conversation_->removeFlag()) removeMarker_->setVisible(true);
+    chooseSwitch_ = true;
+    panel_->stopAllActions();
+    panel_->runAction(MoveTo::create(kSlideSeconds, {0, panelClosedY_ + kSlide}));
+    if (conversation_->stageStart() > 1) {
+        gameLayer_->stopAllActions();
+        gameLayer_->runAction(MoveTo::create(kSlideSeconds, {0, transcriptY_ + kSlide}));
+    }
+    arrow_->setRotation(90);
+    guide_->panelOpened(*this, game_.save().getGuideType());
+}
+
+void GameScene::closePanel() {
+    removeMarker_->setVisible(false);
+    if (!chooseSwitch_) return;
+    chooseSwitch_ = false;
+    panel_->stopAllActions();
+    panel_->runAction(MoveTo::create(kSlideSeconds, {0, panelClosedY_}));
+    gameLayer_->stopAllActions();
+    gameLayer_->runAction(MoveTo::create(kSlideSeconds, {0, transcriptY_}));
+    arrow_->setRotation(-90);
+}
+
+void GameScene::togglePanel() {
+    if (chooseSwitch_) {
+        closePanel();
+    } else {
+        openPanel();
+    }
+}
+
+void GameScene::onChooseBar() {
+    if (!chooseSwitch_) {
+        openPanel();
+    } else if (conversation_->removeFlag()) {
+        closePanel();
+    } else {
+        onRemoveAid();
+    }
+}
+
+void GameScene::onOption(int button) {
+    if (outcomeStarted_ || cover_->isVisible()) return;
+    guide_->optionChosen(*this, game_.save().getGuideType());
+    removeMarker_->setVisible(false);
+    auto choice = conversation_->choose(button);
+    if (!choice) return;
+    if (!choice->closingSent) {
+        sms_->refresh();
+        if (!instant_) secondBack_->setVisible(true);
+        updateHeart();
+    }
+    gameLayer_->addMessageToLv2(choice->text);
+    if (!choice->score.empty()) showResultAnimation(choice->score);
+    closePanel();
+    showCover(conversation_->isFinished() ? "2" : "3", true);
+    clearOptionAttachments();
+    if (!conversation_->isFinished()) showOptions();
+    if (choice->closingSent) success();
+}
+
+// ---- the per-frame check -----------------------------------------------------------------
+
+void GameScene::checkNotices() {
+    MyApp& app = game_.app();
+    if (app.getTableSize() == 0) return;
+    const std::string key = app.getTableCharId();
+    const int post = app.getNumsByCharId();
+    if (post != 0) {
+        publishCirclePost(game_.save(), app.notices(), game_.content(), game_.clock().nowSeconds(),
+                          key, post);
+    } else if (key == key_) {
+        deliverOwnAnswer();
+        app.removeTableBycharId(key);
+    } else {
+        deliverReplyElsewhere(game_.save(), app.notices(), key);
+    }
+}
+
+void GameScene::deliverOwnAnswer() {
+    auto delivery = conversation_->deliverAnswer();
+    if (!delivery) return;  // an instant reply delivered it already
+    if (delivery->removedOptionBack) {
+        for (auto& b : optionBtns_)
+            b->setVisible(true);
+        if (chooseSwitch_) removeMarker_->setVisible(true);
+    }
+    guide_->answerArrived(*this, game_.save().getGuideType());
+    gameLayer_->addCharacterLine(delivery->line);
+    hideCover();
+    secondBack_->setVisible(false);
+    if (delivery->outOfSms) {
+        showCover("1");
+        removeMarker_->setVisible(false);
+    }
+}
+
+void GameScene::showInstantDelivery(const Conversation::Delivery& delivery) {
+    secondBack_->setVisible(false);
+    if (delivery.removedOptionBack) {
+        for (auto& b : optionBtns_)
+            b->setVisible(true);
+    }
+    gameLayer_->addCharacterLine(delivery.line);
+    hideCover();
+    if (chooseSwitch_) closePanel();
+}
+
+void GameScene::onSmsCredited(const SmsEnergy::Tick& tick) {
+    if (!tick.creditedFromZero || coverSkin() != "1") return;
+    if (!conversation_->awaitingAnswer() && !outcomeStarted_) hideCover();
+}
+
+// ---- cover, heart --------------------------------------------------------------------------
+
+const std::string& GameScene::coverSkin() const {
+    static const std::string none;
+    return cover_->isVisible() ? cover_->skin() : none;
+}
+
+void GameScene::showCover(const std::string& skin, bool fade) {
+    cover_->setSkin(skin);
+    cover_->setVisible(true);
+    cover_->stopAllActions();
+    if (fade) {
+        cover_->setOpacity(0);
+        cover_->runAction(FadeIn::create(0.3));
+    } else {
+        cover_->setOpacity(255);
+    }
+}
+
+void GameScene::hideCover() {
+    cover_->stopAllActions();
+    cover_->setVisible(false);
+}
+
+void GameScene::updateHeart() {
+    const int i = conversation_->impression();
+    heart_->setSpriteFrame(i >= 70 ? "#heart_red.png" : "#heart_blue.png");
+    heartFill_->setScaleX(0.7f * static_cast<float>(std::clamp(i, 0, 100)) / 100.f);
+    heartText_->setString(std::to_string(i) + "%");
+}
+
+void GameScene::showHeartToast() {
+    if (heartToast_) return;
+    const int i = conversation_->impression();
+    auto toast = Sprite::create("#i_frame2.png");
+    if (toast->getContentSize().width <= 0) toast->setContentSize({240, 120});
+    toast->setName("heartToast");
+    toast->setPosition(320, height_ / 2 + 100);
+    const Size s = toast->getContentSize();
+    auto title = Label::create(kHeartTitle, 20, {}, TextHAlign::Center);
+    title->setPosition(s.width / 2, s.height / 2 + 14);
+    toast->addChild(title);
+    auto value = Label::create(std::to_string(i) + "%", 26);
+    value->setName("heartToastValue");
+    value->setTextColor(i < 70 ? Color4B{57, 208, 226, 255} : Color4B{208, 57, 100, 255});
+    value->setPosition(s.width / 2, 22);
+    toast->addChild(value);
+    toast->setScale(0.8f);
+    toast->runAction(Sequence::create(ScaleTo::create(0.2, 1.15f), ScaleTo::create(0.1, 1.f),
+                                      DelayTime::create(1.0), CallFunc::create([this] {
+                                          if (heartToast_) heartToast_->removeFromParent();
+                                          heartToast_.reset();
+                                      })));
+    addChild(toast, 200);
+    heartToast_ = toast;
+}
+
+}  // namespace hl

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "app/MyApp.h"
+#include "app/SceneCallbacks.h"
+#include "app/rules/Conversation.h"
+#include "app/rules/SmsEnergy.h"
+#include "app/scenes/ConversationGuide.h"
+#include "engine/node/Scene.h"
+
+namespace hl {
+
+class AnimationNode;
+class GameContext;
+class GameLayer;
+class Label;
+class SmsCounter;
+class Sprite;
+struct CharacterRow;
+
+// The conversation screen: one character's transcript, the options panel with its reply aids,
+// the header with the impression heart and the SMS and diamond counters, the mood effect after
+// each reply and the date's outcome with the success screen. Entered with (character number,
+// instant replies). The rules live in Conversation, SmsEnergy, DateOutcome and ReplyAids; every
+// change is written to the store before it is shown, so the screen may be left at any moment and
+// a reopened screen resumes from the store. Node names: docs/nodes-game.md.
+class GameScene final : public Scene, public SceneCallbacks {
+  public:
+    GameScene(GameContext& game, int charId, bool instantReplies,
+              std::unique_ptr<ConversationGuide> guide);
+    ~GameScene() override;
+
+    // The scene factory: arguments (character number as a number or text, instant replies).
+    static BuiltScene build(GameContext& game, const SceneArgs& args,
+                            const ConversationGuideFactory& guides);
+
+    void onEnter() override;
+    void onExit() override;
+    void update(double dt) override;
+
+    // ---- SceneCallbacks (rewarded videos, rewards from elsewhere) ----------------------
+    void secondBackResult() override;
+    void removeBadResult() override;
+    void relaodSmsAndDiaUI() override;
+
+    // ---- what the tutorial and tests call --------------------------------------------
+    void openPanel();
+    void closePanel();
+    // The tutorial's free instant reply: no diamonds, the same toast.
+    void instantReplyFree();
+    [[nodiscard]] GameLayer& transcript() { return *gameLayer_; }
+    [[nodiscard]] Conversation& conversation() { return *conversation_; }
+    [[nodiscard]] bool panelOpen() const { return chooseSwitch_; }
+    [[nodiscard]] const std::string& coverSkin() const;
+    [[nodiscard]] long long diamondsShown() const { return diamondsShown_; }
+    [[nodiscard]] bool rolling() const { return rollStep_ > 0; }
+
+    [[nodiscard]] const char* typeName() const override { return "GameScene"; }
+
+  private:
+    // building (GameScene.cpp)
+    void buildBackground();
+    void buildHeader();
+    void buildHeartBar(Node& parent, Vec2 at);
+    void buildPanel();
+    void buildFooter();
+    void ensureSheets();
+    std::shared_ptr<Sprite> makeButton(const std::string& picture, const std::string& name);
+
+    // the conversation (GameScene.cpp)
+    void showOptions();
+    void clearOptionAttachments();
+    void placeTip();
+    void setOptionText(int button, const std::string& text);
+    void applyRemoveHide();
+    void togglePanel();
+    void onChooseBar();
+    void onOption(int button);
+    void checkNotices();
+    void deliverOwnAnswer();
+    void showInstantDelivery(const Conversation::Delivery& delivery);
+    void showCover(const std::string& skin, bool fade = false);
+    void hideCover();
+    void updateHeart();
+    void showHeartToast();
+    void onSmsCredited(const SmsEnergy::Tick& tick);
+    bool leaveTo(const SceneArgs& args, const std::string& transition, double seconds);
+
+    // reply aids (GameSceneAids.cpp)
+    void onSecondBackBtn();
+    void onRemoveAid();
+    void showAidToast(const std::string& text, bool failed, std::function<void()> then);
+    void goToDiamondShop();
+
+    // feedback and outcome (GameSceneOutcome.cpp)
+    void showResultAnimation(const std::string& score);
+    void moodArrived();
+    void success();
+    void playSuccess(long long gain);
+    void playFailure();
+    void showSuccessLayer();
+    void addGold(long long amount);
+    void diamondsRoll();
+    void stopRoll();
+    void playEffect(const std::string& path);
+    void playAlways(const std::string& path);
+    [[nodiscard]] Vec2 heartWorld() const;
+    [[nodiscard]] Vec2 diamondWorld() const;
+
+    GameContext& game_;
+    int charId_;
+    std::string sex_;
+    std::string key_;
+    const CharacterRow* row_ = nullptr;
+    bool instant_;
+    SmsEnergy smsEnergy_;
+    std::unique_ptr<Conversation> conversation_;
+    std::unique_ptr<ConversationGuide> guide_;
+    float height_ = 1136;
+
+    std::shared_ptr<GameLayer> gameLayer_;
+    std::shared_ptr<Node> panel_;
+    std::shared_ptr<Sprite> arrow_;
+    std::shared_ptr<Node> chooseBar_;
+    std::shared_ptr<Sprite> removeMarker_;
+    std::shared_ptr<Sprite> secondBack_;
+    std::array<std::shared_ptr<Sprite>, 3> optionBtns_;
+    std::shared_ptr<AnimationNode> cover_;
+    std::shared_ptr<Label> title_;
+    std::shared_ptr<Node> heartBar_;
+    std::shared_ptr<Sprite> heart_;
+    std::shared_ptr<Sprite> heartBg_;
+    std::shared_ptr<Sprite> heartFill_;
+    std::shared_ptr<Label> heartText_;
+    std::shared_ptr<Node> heartToast_;
+    std::shared_ptr<SmsCounter> sms_;
+    std::shared_ptr<Node> diamondBtn_;
+    std::shared_ptr<Label> diamondText_;
+    std::shared_ptr<Node> blocker_;
+
+    bool chooseSwitch_ = false;
+    bool isEnterScene_ = false;
+    bool outcomeStarted_ = false;
+    bool aidBusy_ = false;
+    bool successTouched_ = false;
+    long long diamondsShown_ = 0;
+    long long rollValue_ = 0;
+    long long rollTarget_ = 0;
+    long long rollStep_ = 0;
+    float transcriptY_ = 0;
+    float panelClosedY_ = 0;
+};
+
+// Registers "GameScene" with the application object; `guides` makes the tutorial's overlays for
+// each new screen (none: the chain's steps are not shown).
+void registerGameScene(GameContext& game, MyApp& app, ConversationGuideFactory guides = {});
+
+}  // namespace hl

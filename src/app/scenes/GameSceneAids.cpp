@@ -1,0 +1,116 @@
+// The conversation screen's two reply aids: the instant reply ("秒回") and removing the worst
+// answer ("去错"), paid with diamonds or, when the remote switches say so, a rewarded video.
+#include "app/DataManager.h"
+#include "app/GameContext.h"
+#include "app/layers/GameLayer.h"
+#include "app/rules/ReplyAids.h"
+#include "app/scenes/GameScene.h"
+#include "app/utils/SaveStore.h"
+#include "engine/action/Action.h"
+#include "engine/node/Label.h"
+#include "engine/node/Sprite.h"
+#include "platform/analytics/Analytics.h"
+
+namespace hl {
+namespace {
+
+constexpr const char* kNotEnough = "钻石不够";
+constexpr const char* kReplied = "角色已秒回！";
+constexpr const char* kRemoved = "成功去掉最差答案";
+
+}  // namespace
+
+void GameScene::showAidToast(const std::string& text, bool failed, std::function<void()> then) {
+    auto toast = Sprite::create("#i_frame2.png");
+    if (toast->getContentSize().width <= 0) toast->setContentSize({240, 120});
+    toast->setName("aidToast");
+    toast->setPosition(320, height_ / 2);
+    toast->setScale(0.8f);
+    auto label = Label::create(text, 24);
+    label->setPosition(toast->getContentSize().width / 2, toast->getContentSize().height / 2);
+    toast->addChild(label);
+    std::vector<ActionPtr> steps = {ScaleTo::create(0.2, failed ? 1.2f : 1.15f),
+                                    ScaleTo::create(0.1, 1.f), DelayTime::create(0.5)};
+    if (then) steps.push_back(CallFunc::create(std::move(then)));
+    steps.push_back(RemoveSelf::create());
+    toast->runAction(Sequence::create(std::move(steps)));
+    addChild(toast, 200);
+}
+
+void GameScene::goToDiamondShop() {
+    leaveTo({4, 2}, "slideInL", 0.3);
+}
+
+void GameScene::onSecondBackBtn() {
+    if (!conversation_->awaitingAnswer() || conversation_->isFinished()) return;
+    if (instantReplyByVideo(game_.app().dm().data())) {
+        game_.globals().vedioResultType = kVideoInstantReply;
+        game_.app().dm().PlayVideo(1);
+        game_.analytics().event("video_quicklyreply", "video_click_quicklyreply");
+        return;
+    }
+    if (!spendDiamonds(game_.save(), kInstantReplyCost)) {
+        showAidToast(kNotEnough, true, [this] { goToDiamondShop(); });
+        return;
+    }
+    game_.analytics().event("diamond_consumebyMiaoHui", "MiaoHui");
+    diamondsShown_ = game_.save().getDiamondsNums();
+    diamondText_->setString(std::to_string(diamondsShown_));
+    // The answer is written at once (the pending notice removed, the line appended), so leaving
+    // during the toast loses nothing; the bubble follows the toast.
+    auto delivery = conversation_->instantReply(false);
+    secondBack_->setVisible(false);
+    aidBusy_ = true;
+    showAidToast(kReplied, false, [this, delivery] {
+        aidBusy_ = false;
+        if (delivery) showInstantDelivery(*delivery);
+    });
+}
+
+void GameScene::instantReplyFree() {
+    auto delivery = conversation_->instantReply(false);
+    secondBack_->setVisible(false);
+    aidBusy_ = true;
+    showAidToast(kReplied, false, [this, delivery] {
+        aidBusy_ = false;
+        if (delivery) showInstantDelivery(*delivery);
+    });
+}
+
+void GameScene::secondBackResult() {
+    // After a rewarded video: an answer that came by itself meanwhile leaves nothing to do.
+    auto delivery = conversation_->instantReply(true);
+    if (delivery) showInstantDelivery(*delivery);
+}
+
+void GameScene::onRemoveAid() {
+    if (conversation_->removeFlag() || !conversation_->isRegularStage()) return;
+    if (removeWorstByVideo(game_.app().dm().data())) {
+        game_.globals().vedioResultType = kVideoRemoveWorst;
+        game_.app().dm().PlayVideo(1);
+        game_.analytics().event("video_deleteoption", "video_click_deleteoption");
+        return;
+    }
+    if (!spendDiamonds(game_.save(), kRemoveWorstCost)) {
+        showAidToast(kNotEnough, true, [this] { goToDiamondShop(); });
+        return;
+    }
+    game_.analytics().event("diamond_consumebyQuchukoufen", "Quchukoufen");
+    showAidToast(kRemoved, false, {});
+    diamondsShown_ = game_.save().getDiamondsNums();
+    diamondText_->setString(std::to_string(diamondsShown_));
+    removeBadResult();
+}
+
+void GameScene::removeBadResult() {
+    // Only while this stage's options can still be chosen: a video ending after the choice
+    // changes nothing.
+    if (!conversation_->isRegularStage() || conversation_->awaitingAnswer()) return;
+    const int hidden = conversation_->removeWorstAnswer();
+    if (hidden >= 1 && hidden <= 3) {
+        optionBtns_[static_cast<std::size_t>(hidden - 1)]->setVisible(false);
+    }
+    removeMarker_->setVisible(false);
+}
+
+}  // namespace hl

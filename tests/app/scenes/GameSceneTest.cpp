@@ -1,0 +1,299 @@
+// The conversation screen driven through its controls on a headless engine, with the store
+// checked after each step.
+#include <gtest/gtest.h>
+
+#include "app/ShellCallbacks.h"
+#include "app/layers/GameLayer.h"
+#include "app/scenes/GameScene.h"
+#include "engine/node/Label.h"
+#include "scenes/GameSceneFixture.h"
+
+namespace hl::test {
+namespace {
+
+// The fixture script: stage s (0-based) has its 10 on button s % 3 + 1 and its -5 one before.
+int best(int stage) {
+    return stage % 3 + 1;
+}
+int worst(int stage) {
+    return (stage + 2) % 3 + 1;
+}
+
+class GameSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Long, distinct delays so that a test can leave before an answer is due.
+        bed.fixture.npc["girl2"]["result_times"] = {30, 40, 50, 60, 70, 80, 90, 100, 110, 120};
+        // As the desktop's settings have it: both aids are paid with diamonds.
+        bed.onlineParams = {{"review_version", "desktop"},
+                            {"sp_place_quicklyreply", "0"},
+                            {"sp_place_deleteoption", "0"}};
+        bed.start();
+    }
+    GameScene& scene() { return *dynamic_cast<GameScene*>(bed.director().runningScene()); }
+    std::string process(int id = 2) {
+        return bed.save().getProcessByNPC("girl", "process" + std::to_string(id)).first;
+    }
+    long long curIndex(int id = 2) {
+        return bed.save().getCurIndexByNPC("girl", "curIndex" + std::to_string(id));
+    }
+    std::string optionText(int button) {
+        Node* b = bed.findAny("optionBtn" + std::to_string(button));
+        Node* t = b ? b->getChildByName("optionText") : nullptr;
+        return t ? t->text() : "<none>";
+    }
+    // Opens the panel and sends option `button`.
+    void send(int button) {
+        ASSERT_TRUE(bed.tap("chooseBar"));
+        bed.run(0.2);
+        ASSERT_TRUE(bed.tap("optionBtn" + std::to_string(button))) << button;
+    }
+    int delay(int stage) { return 30 + 10 * stage; }
+
+    GameSceneBed bed;
+};
+
+TEST_F(GameSceneTest, AWholeDateToSuccessWritesEveryStageAndTheOutcome) {
+    bed.open(2);
+    EXPECT_EQ(scene().coverSkin(), "");
+    EXPECT_EQ(scene().transcript().bubbleCount(), 1);  // the voice opener
+    EXPECT_TRUE(bed.visible("voiceDot"));
+    EXPECT_EQ(optionText(1), bed.fixture.chat["girl2"]["2"][0].get<std::string>());
+    for (int s = 0; s < 10; ++s) {
+        const int p = 4 * s + 1;
+        const long long sms = bed.save().getSmsNums();
+        send(best(s));
+        // Written at once: line appended, stage advanced, impression up, one SMS spent.
+        EXPECT_EQ(static_cast<int>(hash_list::split(process()).size()), 2 * s + 2);
+        EXPECT_EQ(curIndex(), s < 9 ? p + 4 : 41);
+        EXPECT_EQ(bed.save().getImpression("girl", 2), 10 * (s + 1));
+        EXPECT_EQ(bed.save().getSmsNums(), sms - 1);
+        EXPECT_EQ(bed.save().getAchNumByName("sendsms"), s + 1);
+        EXPECT_EQ(scene().coverSkin(), "3");
+        bed.run(delay(s) - 1);
+        EXPECT_EQ(scene().coverSkin(), "3") << "stage " << s + 1;
+        bed.run(2);
+        EXPECT_EQ(scene().coverSkin(), "") << "stage " << s + 1;
+        EXPECT_EQ(scene().transcript().bubbleCount(), 2 * s + 3);
+    }
+    // Stage 10 at 100: the success answer came; only the matching closing line is offered.
+    EXPECT_FALSE(bed.visible("optionBtn1"));
+    EXPECT_EQ(optionText(2), bed.fixture.chat["girl2"]["42"][0].get<std::string>());
+    EXPECT_FALSE(bed.visible("secondBackBtn"));
+    const long long sms = bed.save().getSmsNums();
+    send(2);
+    EXPECT_EQ(curIndex(), 45);
+    EXPECT_EQ(bed.save().getSmsNums(), sms);  // the closing line is free
+    // Everything of the outcome is stored before it is shown.
+    EXPECT_EQ(bed.save().getKeepList("girl"), "2");
+    EXPECT_EQ(bed.save().getDiamondsNums(), 20 + 40 + 10);
+    EXPECT_EQ(bed.save().getMaxImpression("girl", 2), 100);
+    EXPECT_EQ(bed.save().getAchNumByName("friend"), 1);
+    EXPECT_EQ(bed.save().getAchNumByName("raiders100"), 1);
+    EXPECT_EQ(bed.app().getNoticeInfoPos("girl2", 1), 1);  // the first circle post is queued
+    EXPECT_TRUE(bed.visible("guide"));                     // the blocker
+    bed.run(3.0);
+    Node* gain = bed.find("goldGainText");
+    ASSERT_NE(gain, nullptr);
+    EXPECT_EQ(gain->text(), "x50");
+    bed.run(4.0);
+    EXPECT_EQ(scene().diamondsShown(), 70);
+    ASSERT_TRUE(bed.visible("successPic"));
+    EXPECT_FALSE(bed.visible("guide"));
+    bed.tap("successPic");
+    bed.run(0.5);
+    EXPECT_EQ(bed.app().runningSceneName(), "MainScene");
+}
+
+TEST_F(GameSceneTest, AFailedDateStartsTheCountdownAndReturnsToTheList) {
+    bed.save().setCurIndexByNPC("girl", "curIndex2", 37);
+    bed.save().setImpression("girl", 2, 40);
+    bed.open(2);
+    send(worst(9));
+    EXPECT_EQ(curIndex(), 43);
+    bed.run(121);
+    EXPECT_EQ(optionText(2), bed.fixture.chat["girl2"]["44"][0].get<std::string>());
+    send(2);
+    EXPECT_EQ(bed.save().getLostList("girl"), "2");
+    EXPECT_EQ(bed.save().getCountDownByFailId("girl", 2), static_cast<long long>(bed.clock.now()));
+    EXPECT_EQ(bed.save().getAchNumByName("rejected"), 1);
+    EXPECT_EQ(bed.save().getDiamondsNums(), 20);
+    EXPECT_EQ(bed.save().getKeepList("girl"), "");
+    bed.run(2.6);
+    EXPECT_TRUE(bed.visible("failedCover"));
+    bed.run(3.5);
+    EXPECT_EQ(bed.app().runningSceneName(), "MainScene");
+}
+
+TEST_F(GameSceneTest, StageTenPicksTheClosingLineByTheNewImpression) {
+    struct Case {
+        int button;
+        int p;
+        int closingLine;
+    };
+    for (const Case& c : {Case{best(9), 41, 42}, Case{worst(9), 43, 44}}) {
+        bed.save().setText("girlprocess2", "1");
+        bed.save().setCurIndexByNPC("girl", "curIndex2", 37);
+        bed.save().setImpression("girl", 2, 65);
+        bed.save().setIsRemoveAnswer("girl", 2, false);
+        bed.open(2);
+        send(c.button);
+        EXPECT_EQ(curIndex(), c.p);
+        EXPECT_EQ(optionText(2),
+                  bed.fixture.chat["girl2"][std::to_string(c.closingLine)][0].get<std::string>());
+    }
+}
+
+TEST_F(GameSceneTest, LeavingAfterAChoiceAndComingBackBeforeAndAfterTheAnswer) {
+    bed.open(2);
+    send(best(0));
+    bed.open(3);  // another conversation: it delivers girl2's answer elsewhere when due
+    bed.run(5);
+    bed.open(2);  // before the answer: waiting cover, instant reply offered, next options ready
+    EXPECT_EQ(scene().coverSkin(), "3");
+    EXPECT_TRUE(bed.visible("secondBackBtn"));
+    EXPECT_EQ(optionText(1), bed.fixture.chat["girl2"]["6"][0].get<std::string>());
+    bed.open(3);
+    bed.run(30);
+    EXPECT_EQ(process(), "1#2#5");
+    bed.open(2);
+    EXPECT_EQ(scene().coverSkin(), "");
+    EXPECT_EQ(scene().transcript().bubbleCount(), 3);
+
+    // A restart while the next answer is pending keeps its due time.
+    send(best(1));
+    bed.restart(10);
+    bed.open(2);
+    EXPECT_EQ(scene().coverSkin(), "3");
+    bed.run(31);
+    EXPECT_EQ(process(), "1#2#5#7#9");
+    EXPECT_EQ(scene().transcript().bubbleCount(), 5);
+
+    // Due while a screen that shows no answers was up, then a restart: shown on the first frame.
+    send(best(2));
+    bed.app().registerScene("Blank", [](const SceneArgs&) {
+        return BuiltScene{Scene::create(), nullptr};
+    });
+    ASSERT_TRUE(bed.app().enterScene("Blank"));
+    bed.run(60);
+    EXPECT_EQ(static_cast<int>(hash_list::split(process()).size()), 6);
+    bed.restart();
+    bed.open(2);
+    bed.run(1);  // the first tick of the notice timer finds it due
+    EXPECT_EQ(process(), "1#2#5#7#9#12#13");
+    EXPECT_EQ(scene().coverSkin(), "");
+}
+
+TEST_F(GameSceneTest, InstantReplySpendsOnceAndWritesBeforeTheToast) {
+    bed.save().setDiamondsNums(3);
+    bed.open(2);
+    send(best(0));
+    ASSERT_TRUE(bed.tap("secondBackBtn"));
+    bed.tap("secondBackBtn");  // a second tap finds the button gone
+    EXPECT_EQ(bed.save().getDiamondsNums(), 0);
+    EXPECT_EQ(process(), "1#2#5");
+    EXPECT_EQ(bed.app().getNoticeInfoPos("girl2", 0), 0);
+    EXPECT_TRUE(bed.analytics->events.back() == "diamond_consumebyMiaoHui MiaoHui");
+    bed.run(1);
+    EXPECT_EQ(scene().coverSkin(), "");
+    EXPECT_EQ(scene().transcript().bubbleCount(), 3);
+
+    // Not enough diamonds: nothing spent, the shop's diamond page after the toast.
+    send(best(1));
+    ASSERT_TRUE(bed.tap("secondBackBtn"));
+    EXPECT_EQ(process(), "1#2#5#7");
+    bed.run(1.2);
+    EXPECT_EQ(bed.app().runningSceneName(), "MainScene");
+    EXPECT_EQ(bed.save().getDiamondsNums(), 0);
+}
+
+TEST_F(GameSceneTest, InstantReplyByVideoAndAVideoThatEndsTooLate) {
+    bed.onlineParams = {
+        {"review_version", "desktop"}, {"sp_switch", "1"}, {"sp_place_quicklyreply", "1"}};
+    bed.restart();
+    bed.open(2);
+    send(best(0));
+    ASSERT_TRUE(bed.tap("secondBackBtn"));
+    EXPECT_EQ(bed.game->globals().vedioResultType, 1);
+    EXPECT_EQ(bed.save().getDiamondsNums(), 20);
+    bed.game->shellCallbacks().AdvertResult(true);
+    bed.run(0.1);
+    EXPECT_EQ(process(), "1#2#5");
+    // The next answer comes by itself before the video ends: the video changes nothing.
+    send(best(1));
+    bed.run(41);
+    EXPECT_EQ(process(), "1#2#5#7#9");
+    bed.game->globals().vedioResultType = 1;
+    bed.game->shellCallbacks().AdvertResult(true);
+    bed.run(0.1);
+    EXPECT_EQ(process(), "1#2#5#7#9");
+    EXPECT_EQ(scene().transcript().bubbleCount(), 5);
+}
+
+TEST_F(GameSceneTest, RemovedWorstAnswerSurvivesAReopenAndComesBackWithTheAnswer) {
+    bed.open(2);
+    ASSERT_TRUE(bed.tap("chooseBar"));
+    bed.run(0.2);
+    EXPECT_TRUE(bed.visible("removeMarker"));
+    ASSERT_TRUE(bed.tap("chooseBar"));  // the aid, on the open panel
+    EXPECT_EQ(bed.save().getDiamondsNums(), 15);
+    EXPECT_FALSE(bed.visible("optionBtn" + std::to_string(worst(0))));
+    EXPECT_TRUE(bed.save().getIsRemoveAnswer("girl", 2));
+    bed.restart();
+    bed.open(2);
+    EXPECT_FALSE(bed.visible("optionBtn" + std::to_string(worst(0))));
+    ASSERT_TRUE(bed.tap("chooseBar"));
+    bed.run(0.2);
+    EXPECT_FALSE(bed.visible("removeMarker"));
+    bed.tap("chooseBar");  // the aid is used up: the toggle area closes the panel
+    bed.run(0.2);
+    EXPECT_FALSE(scene().panelOpen());
+    EXPECT_EQ(bed.save().getDiamondsNums(), 15);
+    send(best(0));
+    bed.run(31);
+    EXPECT_FALSE(bed.save().getIsRemoveAnswer("girl", 2));
+    EXPECT_TRUE(bed.findAny("optionBtn" + std::to_string(worst(1)))->isVisible());
+}
+
+TEST_F(GameSceneTest, OutOfSmsCoversTheOptionsUntilOneRefills) {
+    bed.save().setSmsNums(1);
+    bed.open(2);
+    send(best(0));
+    EXPECT_EQ(bed.save().getSmsNums(), 0);
+    bed.run(31);  // the answer arrives with 0 SMS
+    EXPECT_EQ(scene().coverSkin(), "1");
+    ASSERT_TRUE(bed.tap("chooseBar"));
+    bed.run(0.2);
+    EXPECT_FALSE(bed.visible("removeMarker"));
+    bed.run(600);
+    EXPECT_EQ(bed.save().getSmsNums(), 1);
+    EXPECT_EQ(scene().coverSkin(), "");
+}
+
+TEST_F(GameSceneTest, OtherNoticesAreConsumedOnePerFrame) {
+    bed.save().setText("girlprocess5", "1#2");
+    bed.save().setCurIndexByNPC("girl", "curIndex5", 5);
+    bed.open(2);
+    bed.app().addTableBycharId("boy3", 0, 1);
+    bed.app().addTableBycharId("girl5", 0, 0);
+    bed.run(1.1);
+    EXPECT_EQ(bed.save().getCircleRecord("boy"), "3-1");
+    EXPECT_EQ(bed.app().getNoticeInfoPos("boy3", 2), 1);
+    EXPECT_EQ(process(5), "1#2#5");
+    EXPECT_EQ(scene().transcript().bubbleCount(), 1);  // nothing shown here
+}
+
+TEST_F(GameSceneTest, RewardsFromElsewhereRollTheDiamondCounter) {
+    bed.open(2);
+    bed.save().setDiamondsNums(80);
+    scene().relaodSmsAndDiaUI();
+    bed.run(0.5);
+    ASSERT_NE(bed.find("goldGainText"), nullptr);
+    EXPECT_EQ(bed.find("goldGainText")->text(), "x60");
+    bed.run(2.0);
+    EXPECT_EQ(scene().diamondsShown(), 80);
+    EXPECT_FALSE(scene().rolling());
+}
+
+}  // namespace
+}  // namespace hl::test
