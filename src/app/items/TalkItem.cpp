@@ -2,6 +2,7 @@
 
 #include "app/GameContext.h"
 #include "app/items/ContentTables.h"
+#include "app/items/RichLabel.h"
 #include "app/rules/MessageList.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -28,6 +29,7 @@ Image portraitRing() {
 TalkItem::TalkItem(GameContext& game, std::string role, int charId)
     : game_(game), role_(std::move(role)), charId_(charId) {
     setContentSize({kWidth, kHeight});
+    setTouchEnabled(true);
     setName("talkItem" + std::to_string(charId_));
     build(game);
 }
@@ -65,10 +67,13 @@ void TalkItem::build(GameContext& game) {
         addLabel(*this, row->age, 20, kMutedText, {x, 92}, {0, 0.5f}, "age");
 
     int last = nodes.empty() ? 1 : std::atoi(nodes.back().c_str());
-    preview_ = addLabel(*this, message_list::preview(game.content(), key, last), 26, kMutedText,
-                        {130, 42}, {0, 0.5f}, "preview");
+    preview_ = RichLabel::create(message_list::preview(game.content(), key, last), 500,
+                                 {kMutedText.r, kMutedText.g, kMutedText.b}, 26);
+    preview_->setName("preview");
+    preview_->setAnchorPoint({0, 0.5f});
+    preview_->setPosition(130, 42);
     preview_->setScale(0.85f);
-    preview_->setDimensions(500, 0);
+    addChild(preview_);
     std::string clock =
         clocks.empty() ? Clock::formatLocal(game.clock().nowSeconds(), "%H:%M") : clocks.back();
     time_ = addLabel(*this, clock, 18, {59, 59, 59, 255}, {614, 94}, {1, 0.5f}, "time");
@@ -79,6 +84,7 @@ void TalkItem::build(GameContext& game) {
 }
 
 void TalkItem::setPressed(bool pressed) {
+    pressed_ = pressed;
     if (bgType_ == 2) return;  // a failed row keeps its grey
     bg_->setColor(pressed ? Color3B{kRowPressed.r, kRowPressed.g, kRowPressed.b}
                           : Color3B{kRowWhite.r, kRowWhite.g, kRowWhite.b});
@@ -94,7 +100,6 @@ void TalkItem::setFailMark() {
     }
     bg_->setColor({kRowFailed.r, kRowFailed.g, kRowFailed.b});
     preview_->setVisible(false);
-    preview_->setString("");
 
     bgType_ = 2;
     const ContentTables* tables = game_.content().tables();
@@ -130,11 +135,11 @@ void TalkItem::stopCountdown() {
 
 void TalkItem::onExit() {
     stopCountdown();
-    Node::onExit();
+    Widget::onExit();
 }
 
 std::string TalkItem::previewText() const {
-    return preview_->isVisible() ? preview_->getString() : "";
+    return preview_->isVisible() ? preview_->text() : "";
 }
 
 std::string TalkItem::failText() const {

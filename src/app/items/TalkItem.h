@@ -6,17 +6,21 @@
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/widgets/Widget.h"
 
 namespace hl {
 
 class GameContext;
+class RichLabel;
 
 // One row of the message list (640 x 131): the character's portrait, name, age and partner-sex
 // mark, the preview and time of the conversation's last line, and the unread dot. A failed row
 // (setFailMark) shows the failure countdown "00:20:00后重新再约", then "点击重新再约" in red.
+// The row is a widget: it takes the taps that go down on it (a tap that turns into a scroll of
+// the list is cancelled) and shows the pressed look while the finger is on it.
 // Node names: "talkItem<n>" for the row, inside it "name", "preview", "time", "newDot",
 // "failText", "failMark".
-class TalkItem : public Node {
+class TalkItem : public Widget {
   public:
     static constexpr float kWidth = 640;
     static constexpr float kHeight = 131;
@@ -33,6 +37,7 @@ class TalkItem : public Node {
 
     // The pressed look: light grey while a finger is on a normal row.
     void setPressed(bool pressed);
+    [[nodiscard]] bool isPressed() const { return pressed_; }
 
     [[nodiscard]] const std::string& role() const { return role_; }
     [[nodiscard]] int charId() const { return charId_; }
@@ -45,6 +50,9 @@ class TalkItem : public Node {
 
     [[nodiscard]] const char* typeName() const override { return "TalkItem"; }
 
+  protected:
+    void onHighlightChanged(bool highlighted) override { setPressed(highlighted); }
+
   private:
     void build(GameContext& game);
     void countdownStep();
@@ -54,6 +62,7 @@ class TalkItem : public Node {
     std::string role_;
     int charId_;
     bool isNew_ = false;
+    bool pressed_ = false;
     int bgType_ = 1;
     long long failed_cd = 0;
     long long fialTime = 0;
@@ -61,7 +70,7 @@ class TalkItem : public Node {
     TimerKey handler_ = 0;
 
     std::shared_ptr<LayerColor> bg_;
-    std::shared_ptr<Label> preview_;
+    std::shared_ptr<RichLabel> preview_;
     std::shared_ptr<Label> time_;
     std::shared_ptr<Sprite> dot_;
     std::shared_ptr<Label> failText_;

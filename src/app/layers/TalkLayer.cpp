@@ -1,7 +1,6 @@
 #include "app/layers/TalkLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/GameContext.h"
 #include "app/MyApp.h"
@@ -12,8 +11,6 @@
 
 namespace hl {
 namespace {
-
-constexpr float kTapSlop = 12;  // a finger that moves further than this scrolls the list
 
 bool inList(const std::string& list, int id) {
     auto items = hash_list::split(list);
@@ -40,14 +37,9 @@ void TalkLayer::buildPage() {
         empty_ = addLabel(*this, "暂无聊天信息", 26, kMutedText, {320, height_ / 2}, {0.5f, 0.5f},
                           "talkEmpty");
     } else {
-        lv_ = Node::create();
+        lv_ = ListView::create({TalkItem::kWidth, height_});
         lv_->setName("talkList");
-        lv_->setContentSize({TalkItem::kWidth, height_});
-        lv_->setClippingEnabled(true);
         addChild(lv_);
-        content_ = Node::create();
-        lv_->addChild(content_);
-        attachScrolling();
         reloadListView();
     }
     long long unread = message_list::countUnread(game_.save(), role_);
@@ -58,61 +50,20 @@ void TalkLayer::buildPage() {
 
 std::shared_ptr<TalkItem> TalkLayer::makeRow(int charId) {
     auto row = TalkItem::create(game_, role_, charId);
-    TalkItem* r = row.get();
-    auto listener = std::make_shared<TouchListener>();
-    listener->onBegan = [this, r](const Touch& t) {
-        if (!lv_ || !lv_->hitTest(t.location) || !r->hitTest(t.location)) return false;
-        r->setPressed(true);
-        return true;
-    };
-    listener->onMoved = [r](const Touch& t) {
-        if (std::abs(t.location.y - t.startLocation.y) > kTapSlop) r->setPressed(false);
-    };
-    listener->onEnded = [this, r](const Touch& t) {
-        r->setPressed(false);
-        if (r->hitTest(t.location)) onItemTap(*r);
-    };
-    listener->onCancelled = [r](const Touch&) { r->setPressed(false); };
-    row->addTouchListener(listener);
+    row->addClickEventListener([this](Widget* w) { onItemTap(static_cast<TalkItem&>(*w)); });
     return row;
 }
 
 void TalkLayer::reloadListView() {
-    if (!content_) return;
+    if (!lv_) return;
     list_ = hash_list::split(game_.save().getTalkList(role_));
-    for (auto& row : itemlists_)
-        row->removeFromParent();
+    lv_->removeAllItems();
     itemlists_.clear();
     for (const auto& n : list_) {
         auto row = makeRow(std::atoi(n.c_str()));
-        content_->addChild(row);
+        lv_->pushBackCustomItem(row);
         itemlists_.push_back(row);
     }
-    layoutRows();
-}
-
-void TalkLayer::layoutRows() {
-    for (std::size_t i = 0; i < itemlists_.size(); ++i) {
-        itemlists_[i]->setPosition(0, -static_cast<float>(i + 1) * TalkItem::kHeight);
-    }
-    scrollBy(0);
-}
-
-void TalkLayer::attachScrolling() {
-    auto listener = std::make_shared<TouchListener>();
-    listener->interceptsDescendants = true;
-    listener->onBegan = [this](const Touch& t) { return lv_->hitTest(t.location); };
-    listener->onInterceptMoved = [](const Touch& t) {
-        return std::abs(t.location.y - t.startLocation.y) > kTapSlop;
-    };
-    listener->onMoved = [this](const Touch& t) { scrollBy(t.location.y - t.previousLocation.y); };
-    lv_->addTouchListener(listener);
-}
-
-void TalkLayer::scrollBy(float dy) {
-    float total = static_cast<float>(itemlists_.size()) * TalkItem::kHeight;
-    scroll_ = std::clamp(scroll_ + dy, 0.f, std::max(0.f, total - height_));
-    content_->setPositionY(height_ + scroll_);
 }
 
 TalkItem* TalkLayer::item(int charId) const {
@@ -149,7 +100,7 @@ void TalkLayer::onExit() {
 }
 
 void TalkLayer::moveRowToTop(int charId) {
-    if (!content_) {
+    if (!lv_) {
         // The first conversation of an empty list: the list is built now.
         if (empty_) empty_->removeFromParent();
         empty_.reset();
@@ -159,14 +110,14 @@ void TalkLayer::moveRowToTop(int charId) {
     auto it = std::find_if(itemlists_.begin(), itemlists_.end(),
                            [charId](const auto& row) { return row->charId() == charId; });
     if (it != itemlists_.end()) {
-        (*it)->removeFromParent();
+        if (long index = lv_->getIndex(it->get()); index >= 0)
+            lv_->removeItem(static_cast<std::size_t>(index));
         itemlists_.erase(it);
     }
     auto row = makeRow(charId);
-    content_->addChild(row);
+    lv_->insertCustomItem(row, 0);
     itemlists_.insert(itemlists_.begin(), row);
     list_ = hash_list::split(game_.save().getTalkList(role_));
-    layoutRows();
 }
 
 void TalkLayer::update() {
@@ -183,7 +134,7 @@ void TalkLayer::reloadViewAndData() {
     bool mine =
         std::any_of(arrivals.begin(), arrivals.end(), [](const auto& a) { return a.currentSex; });
     if (mine) {
-        if (content_) {
+        if (lv_) {
             reloadListView();
         } else {
             moveRowToTop(0);

@@ -7,6 +7,7 @@
 
 #include "app/items/TalkItem.h"
 #include "engine/node/Label.h"
+#include "engine/widgets/ListView.h"
 
 namespace hl {
 
@@ -43,6 +44,7 @@ class TalkLayer : public Node {
         return itemlists_;
     }
     [[nodiscard]] TalkItem* item(int charId) const;
+    [[nodiscard]] ListView* listView() const { return lv_.get(); }
     [[nodiscard]] int nmNums() const { return nmNums_; }
     [[nodiscard]] const std::vector<std::string>& list() const { return list_; }
 
@@ -53,11 +55,8 @@ class TalkLayer : public Node {
     void markFailedRows();
     void showUnread(long long count);
     void moveRowToTop(int charId);
-    void layoutRows();
     std::shared_ptr<TalkItem> makeRow(int charId);
     void onItemTap(TalkItem& row);
-    void attachScrolling();
-    void scrollBy(float dy);
 
     GameContext& game_;
     std::string role_;
@@ -69,10 +68,8 @@ class TalkLayer : public Node {
     Label* batchText_;
     bool isTouch_ = false;
     float height_;
-    std::shared_ptr<Node> lv_;       // the clipped list area
-    std::shared_ptr<Node> content_;  // the rows, moved by scrolling
+    std::shared_ptr<ListView> lv_;  // the scrolling list (none while the talk list is empty)
     std::shared_ptr<Label> empty_;
-    float scroll_ = 0;
 };
 
 }  // namespace hl

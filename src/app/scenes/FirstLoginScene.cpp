@@ -9,81 +9,34 @@
 #include "engine/action/Action.h"
 #include "engine/app/Director.h"
 #include "engine/app/Engine.h"
-#include "engine/base/Utf8.h"
+#include "engine/skeleton/SkeletonAnimation.h"
 #include "platform/log/Log.h"
 
 namespace hl {
 
-// The single-line name input: a touch gives it the keyboard focus (the window's IME follows),
-// typed text is appended up to the length limit, backspace removes the last character and the
-// return key reports "return". The text shows with the IME's composition after it.
-class NameField final : public Node, public TextInputClient {
-  public:
-    NameField(std::size_t maxLength, std::function<void()> began, std::function<void()> returned)
-        : maxLength_(maxLength), began_(std::move(began)), returned_(std::move(returned)) {
-        setName("nameField");
-        setContentSize({400, 50});
-        setAnchorPoint({0.5f, 0.5f});
-        addSprite(*this, "#btn_while.png", {200, 25}, "fieldBg");
-        label_ = addLabel(*this, "", 20, {46, 46, 46, 250}, {200, 25}, {0.5f, 0.5f}, "nameText");
-        makePressable(*this, {[this] { focus(); }, nullptr, nullptr});
-    }
-    ~NameField() override { releaseFocus(); }
+namespace {
 
-    void focus() {
-        if (Director* d = director()) d->setTextFocus(this);
-        if (began_) began_();
-    }
-    void releaseFocus() {
-        Director* d = director();
-        if (d && d->textFocus() == this) d->setTextFocus(nullptr);
-    }
-    void onExit() override {
-        releaseFocus();
-        Node::onExit();
-    }
+constexpr const char* kFigureAnimation = "animation";
 
-    [[nodiscard]] const std::string& value() const { return text_; }
-    void setValue(const std::string& text) {
-        text_ = text;
-        composing_.clear();
-        refresh();
-    }
+// A looping first-login figure; a figure whose files are missing is an empty node (the
+// skeleton player says so on the console).
+std::shared_ptr<SkeletonAnimation> makeFigure(const std::string& folder, const std::string& name,
+                                              Vec2 pos, float scale) {
+    auto figure = SkeletonAnimation::createWithJsonFile(folder + "/skeleton.json",
+                                                        folder + "/skeleton.atlas");
+    figure->setName(name);
+    figure->setPosition(pos);
+    figure->setScale(scale);
+    if (figure->isLoaded()) figure->setAnimation(kFigureAnimation, true);
+    return figure;
+}
 
-    void insertText(const std::string& utf8) override {
-        for (char32_t cp : utf8ToUtf32(utf8)) {
-            if (utf8Length(text_) >= maxLength_) break;
-            if (cp == U'\n' || cp == U'\r') continue;
-            appendUtf8(text_, cp);
-        }
-        composing_.clear();
-        refresh();
-    }
-    void setComposition(const std::string& utf8, int) override {
-        composing_ = utf8;
-        refresh();
-    }
-    void deleteBackward() override {
-        utf8PopBack(text_);
-        refresh();
-    }
-    void submit() override {
-        if (returned_) returned_();
-    }
+}  // namespace
 
-    [[nodiscard]] std::string text() const override { return text_; }
-    [[nodiscard]] const char* typeName() const override { return "TextField"; }
-
-  private:
-    void refresh() { label_->setString(text_ + composing_); }
-
-    std::size_t maxLength_;
-    std::function<void()> began_, returned_;
-    std::shared_ptr<Label> label_;
-    std::string text_, composing_;
-};
-
-FirstLoginScene::FirstLoginScene(GameContext& game) : game_(game) {
+FirstLoginScene::FirstLoginScene(GameContext& game)
+    : game_(game),
+      words_(game.content().tables() ? game.content().tables()->sensitiveWords()
+                                     : std::vector<std::string>{}) {
     setName("FirstLoginScene");
     const float offsetY = static_cast<float>(game.app().offsetY());
     const float midY = getContentSize().height / 2;
@@ -96,26 +49,27 @@ FirstLoginScene::FirstLoginScene(GameContext& game) : game_(game) {
 FirstLoginScene::~FirstLoginScene() = default;
 
 void FirstLoginScene::buildFigures(float raise) {
-    // The looping figures are skeleton animations ("Ani/girlAni", "Ani/boyAni"); their nodes keep
-    // the place, the scale and the visibility rules.
-    girlFigure_ = Node::create();
-    girlFigure_->setName("girlFigure");
-    girlFigure_->setPosition(320, 480 + raise);
-    girlFigure_->setScale(0.9f);
+    girlFigure_ = makeFigure("Ani/girlAni", "girlFigure", {320, 480 + raise}, 0.9f);
     addChild(girlFigure_, 1);
-    boyFigure_ = Node::create();
-    boyFigure_->setName("boyFigure");
-    boyFigure_->setPosition(320, 480 + raise);
-    boyFigure_->setScale(0.8f);
+    boyFigure_ = makeFigure("Ani/boyAni", "boyFigure", {320, 480 + raise}, 0.8f);
     boyFigure_->setVisible(false);
     addChild(boyFigure_, 1);
 }
 
 void FirstLoginScene::buildNameField(float raise) {
     addSprite(*this, "#editbox.png", {325, 450 + raise}, "editbox", 2);
-    field_ = std::make_shared<NameField>(
-        kMaxNameLength, [this] { hint_->setVisible(false); }, [this] { onNameReturn(); });
+    field_ = TextField::create("", 20, {400, 50});
+    field_->setName("nameField");
+    field_->setAnchorPoint({0.5f, 0.5f});
     field_->setPosition(330, 450 + raise);
+    field_->setBackgroundImage("#btn_while.png");
+    field_->setTextColor({46, 46, 46, 250});
+    field_->setMaxLength(kMaxNameLength);
+    if (Node* text = field_->getChildByName("text")) text->setName("nameText");
+    field_->addEventListener([this](TextField*, TextField::EventType type) {
+        if (type == TextField::EventType::Began) hint_->setVisible(false);
+        if (type == TextField::EventType::Return) onNameReturn();
+    });
     addChild(field_, 3);
     hint_ = addSprite(*this, "#edit_txt.png", {320, 450 + raise}, "nameHint", 4);
     hint_->runAction(RepeatForever::create(
@@ -144,7 +98,7 @@ void FirstLoginScene::buildButtons(float raise) {
 }
 
 std::string FirstLoginScene::name() const {
-    return field_->value();
+    return field_->getString();
 }
 
 void FirstLoginScene::onGirlBtn() {
@@ -164,19 +118,15 @@ void FirstLoginScene::onBoyBtn() {
 }
 
 void FirstLoginScene::onNameReturn() {
-    SensitiveWords words(game_.content().tables() ? game_.content().tables()->sensitiveWords()
-                                                  : std::vector<std::string>{});
-    if (words.checkName(field_->value())) {
+    if (words_.checkName(field_->getString())) {
         logRaw("有敏感字");
-        field_->setValue("");
+        field_->setString("");
     }
-    if (field_->value().empty()) hint_->setVisible(true);
+    if (field_->getString().empty()) hint_->setVisible(true);
 }
 
 void FirstLoginScene::onEnterBtn() {
-    SensitiveWords words(game_.content().tables() ? game_.content().tables()->sensitiveWords()
-                                                  : std::vector<std::string>{});
-    switch (checkEnter(role_, field_->value(), words)) {
+    switch (checkEnter(role_, field_->getString(), words_)) {
         case EnterCheck::NoPartnerChosen:
             // Both selection frames pulse once by a tenth of their size.
             for (auto* frame : {select1_.get(), select2_.get()}) {
@@ -187,7 +137,7 @@ void FirstLoginScene::onEnterBtn() {
         case EnterCheck::EmptyName:
             return;
         case EnterCheck::SensitiveName:
-            field_->setValue("");
+            field_->setString("");
             hint_->setVisible(true);
             return;
         case EnterCheck::Ok:
@@ -204,12 +154,12 @@ void FirstLoginScene::saveData() {
         engine->spriteFrames().addSpriteFrames("img/ui_" + role_ + ".plist",
                                                "img/ui_" + role_ + ".png");
     }
-    saveFirstLogin(game_.save(), game_.app().dm(), game_.analytics(), role_, field_->value());
+    saveFirstLogin(game_.save(), game_.app().dm(), game_.analytics(), role_, field_->getString());
     game_.app().dm().saveData();
 }
 
 void FirstLoginScene::onExit() {
-    field_->releaseFocus();
+    field_->detachWithIME();
     Scene::onExit();
 }
 

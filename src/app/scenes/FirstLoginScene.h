@@ -8,18 +8,21 @@
 #include "engine/node/Label.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
+#include "engine/widgets/TextField.h"
 
 namespace hl {
 
 class GameContext;
-class NameField;
+class SkeletonAnimation;
+class TextField;
 
 // The first start: the player chooses the partner sex (girl or boy figure) and types a name.
 // The enter button refuses a missing choice (the selection frames pulse) and a blank name; a
 // name holding a sensitive word is emptied at "return". A good enter writes the first-start
 // values and opens the main screen with a cross-fade.
 // Node names: "girlBtn", "boyBtn", "enterBtn", "select1", "select2", "note", "nameField" (the
-// input, its text in "nameText"), "nameHint", "girlFigure", "boyFigure".
+// input, its text in "nameText"), "nameHint", "girlFigure", "boyFigure" (the looping skeleton
+// figures).
 class FirstLoginScene final : public Scene, public SceneCallbacks {
   public:
     static constexpr std::size_t kMaxNameLength = 12;  // characters
@@ -49,9 +52,10 @@ class FirstLoginScene final : public Scene, public SceneCallbacks {
 
     GameContext& game_;
     std::string role_;
-    std::shared_ptr<Node> girlFigure_, boyFigure_;
+    SensitiveWords words_;  // loaded once with the screen
+    std::shared_ptr<SkeletonAnimation> girlFigure_, boyFigure_;
     std::shared_ptr<Sprite> hint_;
-    std::shared_ptr<NameField> field_;
+    std::shared_ptr<TextField> field_;
     std::shared_ptr<Node> select1_, select2_, note_;
     TouchListenerPtr enterListener_;
     Vec2 notePos_;

@@ -12,6 +12,7 @@
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
 #include "engine/app/Engine.h"
+#include "engine/widgets/ListView.h"
 #include "platform/log/Log.h"
 
 namespace hl {
@@ -177,16 +178,20 @@ void MainScene::buildTabBar() {
 
 void MainScene::buildPages() {
     const float height = kPageHeight + static_cast<float>(game_.app().offsetY());
-    pv_ = Node::create();
+    // Only the tabs and the shop's entries turn the pages: no swipes.
+    pv_ = PageView::create({640, height});
     pv_->setName("pageView");
-    pv_->setContentSize({640, height});
     pv_->setPosition(0, kTabBarHeight);
+    pv_->setSwipeEnabled(false);
+    pv_->addScrollEventListener([this](ScrollView*, ScrollView::EventType type) {
+        if (type == ScrollView::EventType::AutoscrollEnded) hideOtherPages();
+    });
     addChild(pv_, 1);
     for (int i = 0; i < 4; ++i) {
         auto page = Node::create();
         page->setName("page" + std::to_string(i + 1));
         page->setContentSize({640, height});
-        pv_->addChild(page);
+        pv_->addPage(page);
         pages_[i] = page;
     }
     talklayer_ =
@@ -244,9 +249,18 @@ void MainScene::updateBtnImage(int n) {
 }
 
 void MainScene::showPage(int n, bool animated) {
-    (void)animated;  // the page area has no page-turn animation yet: it switches at once
-    for (int i = 0; i < 4; ++i)
-        pages_[i]->setVisible(i + 1 == n);
+    const std::size_t index = static_cast<std::size_t>(clampPage(n) - 1);
+    // The page turned from and the page turned to show during the turn; the others stay hidden
+    // (an off-screen page takes no taps and costs no drawing).
+    pages_[shownPage_]->setVisible(true);
+    pages_[index]->setVisible(true);
+    shownPage_ = index;
+    pv_->scrollToPage(index, animated ? PageView::kTurnSeconds : 0);
+}
+
+void MainScene::hideOtherPages() {
+    for (std::size_t i = 0; i < 4; ++i)
+        pages_[i]->setVisible(i == shownPage_);
 }
 
 void MainScene::openSubScreen(std::shared_ptr<Node> layer, const std::string& title) {

@@ -12,6 +12,7 @@
 namespace hl {
 
 class GameContext;
+class PageView;
 class SmsCounter;
 class TalkLayer;
 
@@ -39,7 +40,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     // Marks tab n: its "on" icon, the others "off"; title and back text follow. The page is not
     // switched.
     void updateBtnImage(int n);
-    // Shows page n of the page area (at once, or with the page-turn animation).
+    // Shows page n of the page area (at once, or with the page-turn animation of the page view).
     void showPage(int n, bool animated = false);
     // Opens `layer` in place of the pages with `title`; an open sub-screen is closed first.
     void openSubScreen(std::shared_ptr<Node> layer, const std::string& title);
@@ -67,6 +68,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] std::string titleText() const { return title_->getString(); }
     [[nodiscard]] bool rolling() const { return rollHandler_ != 0; }
     [[nodiscard]] Node* page(int n) const;
+    [[nodiscard]] PageView& pageView() const { return *pv_; }
 
     [[nodiscard]] const char* typeName() const override { return "MainScene"; }
 
@@ -82,6 +84,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     void startRoll();
     void rollStep();
     void showUnreadBadgeFromStore();
+    void hideOtherPages();
 
     GameContext& game_;
     long long guideId_;
@@ -93,7 +96,9 @@ class MainScene final : public Scene, public SceneCallbacks {
     bool counterBusy_ = false;  // a counter tap is being handled
     TimerKey handler_ = 0, rollHandler_ = 0;
 
-    std::shared_ptr<Node> mainui_, mainbtns_, pv_, batch_;
+    std::shared_ptr<Node> mainui_, mainbtns_, batch_;
+    std::shared_ptr<PageView> pv_;
+    std::size_t shownPage_ = 0;  // the page the page area shows or turns to
     std::shared_ptr<Label> batchText_, title_, backTxt_, diamondsTxt_;
     std::shared_ptr<Node> back_, setting_, diamondBtn_;
     std::shared_ptr<SmsCounter> smsCounter_;
