@@ -116,6 +116,17 @@ std::shared_ptr<AnimationNode> AnimationNode::create(const std::string& folder, 
     return node;
 }
 
+void AnimationNode::setContentSize(Size size) {
+    Node::setContentSize(size);
+    placeChildren();
+}
+
+void AnimationNode::placeChildren() {
+    const Size size = getContentSize();
+    if (skeleton_) skeleton_->setPosition(size.width / 2, 0);
+    if (standIn_) standIn_->setPosition(size.width / 2, size.height / 2);
+}
+
 std::string AnimationNode::text() const {
     return caption_ ? caption_->getString() : std::string();
 }
@@ -172,6 +183,7 @@ void AnimationNode::rebuildStandIn() {
         standIn_ = Node::create();
     }
     addChild(standIn_);
+    placeChildren();
 }
 
 std::shared_ptr<Node> createParticle(const std::string& plist, bool removeWhenDone) {

@@ -27,12 +27,19 @@ class AnimationNode : public Node {
     [[nodiscard]] const std::string& animation() const { return animation_; }
     [[nodiscard]] const std::string& skin() const { return skin_; }
     [[nodiscard]] const std::string& folder() const { return folder_; }
+    // Whether the figure plays with the skeleton player (else a stand-in draws it).
+    [[nodiscard]] bool hasSkeleton() const { return skeleton_ != nullptr; }
+
+    // With a content size the figure stands at the middle of its bottom edge and a stand-in at
+    // its centre (a cover over an area).
+    void setContentSize(Size size) override;
 
     [[nodiscard]] const char* typeName() const override { return "Animation"; }
     [[nodiscard]] std::string text() const override;
 
   private:
     void rebuildStandIn();
+    void placeChildren();
 
     std::string folder_;
     std::string animation_;

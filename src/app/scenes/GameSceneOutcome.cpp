@@ -202,24 +202,26 @@ void GameScene::showSuccessLayer() {
 
     auto figure = AnimationNode::create(folder, row_ ? static_cast<float>(row_->scale) : 0.63f);
     figure->setName("successFigure");
-    figure->setPosition(static_cast<float>(row_ ? row_->animation_offX : 0),
+    // The offsets place the figure's feet relative to the bottom centre of the picture.
+    const Size picSize = pic->getContentSize();
+    figure->setPosition(picSize.width / 2 + static_cast<float>(row_ ? row_->animation_offX : 0),
                         static_cast<float>(row_ ? row_->animation_offY : 0));
     figure->play("Standby", true);
     figure->setOpacity(0);
     figure->runAction(FadeIn::create(1.0));
-    // Until the skeleton player lands, the character's half-length portrait stands in.
-    if (row_ && !row_->pic.empty()) {
+    pic->addChild(figure);
+    // A character without a figure shows its half-length portrait instead.
+    if (!figure->hasSkeleton() && row_ && !row_->pic.empty()) {
         auto portrait = Sprite::create(row_->pic);
         if (portrait->getContentSize().height > 0) {
-            portrait->setScale(700.f / portrait->getContentSize().height / 1.42f);
-            portrait->setPosition(pic->getContentSize().width / 2,
-                                  pic->getContentSize().height / 2);
+            portrait->setScale(700.f / portrait->getContentSize().height / pic->getScale());
+            portrait->setAnchorPoint({0.5f, 0});
+            portrait->setPosition(picSize.width / 2, 0);
             portrait->setOpacity(0);
             portrait->runAction(FadeIn::create(1.0));
             pic->addChild(portrait);
         }
     }
-    pic->addChild(figure);
     addTapHandler(*pic, {.down = {},
                          .tap =
                              [this] {

@@ -1,0 +1,64 @@
+// The conversation screen: building a finished conversation's transcript (22 bubbles with emoji),
+// and one frame (update and draw submission) while the mood effect runs.
+#include <benchmark/benchmark.h>
+
+#include "app/layers/GameLayer.h"
+#include "app/scenes/GameScene.h"
+#include "engine/render/DrawList.h"
+#include "scenes/GameSceneFixture.h"
+
+namespace hl::test {
+namespace {
+
+void fillFinishedConversation(GameSceneBed& bed) {
+    std::string process = "1", times = "12:00";
+    for (int s = 0; s < 10; ++s) {
+        process += "#" + std::to_string(4 * s + 2) + "#" + std::to_string(4 * s + 5);
+        times += "#12:00#12:00";
+    }
+    bed.save().setText("girlprocess2", process);
+    bed.save().setText("girltimeprocess2", times);
+    bed.save().setCurIndexByNPC("girl", "curIndex2", 45);
+}
+
+void BM_BuildFinishedTranscript(benchmark::State& state) {
+    GameSceneBed bed;
+    bed.start();
+    fillFinishedConversation(bed);
+    const ContentTables* tables = bed.content->tables();
+    for (auto _ : state) {
+        auto layer = GameLayer::create(
+            {bed.save(), bed.clock, *bed.content, tables->character("girl2"), nullptr}, "girl", 2,
+            {640, 781});
+        benchmark::DoNotOptimize(layer->bubbleCount());
+    }
+}
+BENCHMARK(BM_BuildFinishedTranscript)->Unit(benchmark::kMillisecond);
+
+void BM_FrameDuringMoodEffect(benchmark::State& state) {
+    GameSceneBed bed;
+    bed.start();
+    bed.open(2);
+    DrawList list;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 90 == 0) {
+            state.PauseTiming();
+            bed.save().setText("girlprocess2", "1");
+            bed.save().setCurIndexByNPC("girl", "curIndex2", 1);
+            bed.save().setIsRemoveAnswer("girl", 2, false);
+            bed.open(2);
+            bed.tap("chooseBar");
+            bed.run(0.2);
+            bed.tap("optionBtn1");  // starts the mood effect (1.4 s)
+            state.ResumeTiming();
+        }
+        bed.director().step(1.0 / 60);
+        bed.director().buildDrawList(list);
+        benchmark::DoNotOptimize(list);
+    }
+}
+BENCHMARK(BM_FrameDuringMoodEffect)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace hl::test
