@@ -13,9 +13,9 @@ using test::EngineTestBed;
 using E = TextField::EventType;
 
 struct FieldFixture {
+    std::vector<E> events;  // outlives the engine, whose teardown ends the focus
     EngineTestBed bed;
     std::shared_ptr<TextField> field = TextField::create("昵称", 24, {300, 50});
-    std::vector<E> events;
     FieldFixture() {
         auto scene = bed.showEmpty();
         field->setPosition(320, 500);
