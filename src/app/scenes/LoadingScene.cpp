@@ -1,7 +1,5 @@
 #include "app/scenes/LoadingScene.h"
 
-#include <chrono>
-
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
@@ -48,9 +46,7 @@ LoadingScene::LoadingScene(GameContext& game) : game_(game) {
 }
 
 LoadingScene::~LoadingScene() {
-    if (!pending_.valid()) return;
-    pending_.wait();  // the decoder thread must not outlive the scene
-    if (GameContext::exists()) --game_.globals().backgroundJobs;
+    stopDecoder();
 }
 
 void LoadingScene::onEnter() {
@@ -69,55 +65,79 @@ void LoadingScene::onExit() {
     Scene::onExit();
 }
 
-void LoadingScene::loadNext() {
+void LoadingScene::startLoading() {
+    // The cache and the search paths are the loop's: look every file up before the thread starts.
     const auto& list = imageList();
-    if (m_curIndex > static_cast<int>(list.size())) {
-        onLoadingFinished();
-        return;
-    }
-    const std::string& path = list[static_cast<std::size_t>(m_curIndex - 1)];
     Engine* engine = Engine::current();
-    if (!engine || engine->textures().find(path)) {
-        onLoad();  // already in the cache (or nowhere to put it): counts as loaded
-        return;
+    std::vector<std::optional<std::string>> files;
+    for (const auto& path : list) {
+        const bool cached = !engine || engine->textures().find(path);
+        cached_.push_back(cached);
+        files.push_back(cached ? std::nullopt : engine->files().fullPathFor(path));
     }
-    auto full = engine->files().fullPathFor(path);
-    if (!full) {
-        logLine("LoadingScene", "load", "没有这个图片: " + path);
-        onLoad();
-        return;
-    }
+    decoding_ = true;
     ++game_.globals().backgroundJobs;
-    pending_ = std::async(std::launch::async, [file = *full] { return loadImageFile(file); });
+    decoder_ =
+        std::thread([this, files = std::move(files)]() mutable { decodeAll(std::move(files)); });
+}
+
+void LoadingScene::decodeAll(std::vector<std::optional<std::string>> files) {
+    for (const auto& file : files) {
+        if (stop_) return;
+        Decoded d;
+        d.found = file.has_value();
+        if (file) d.image = loadImageFile(*file);
+        std::lock_guard<std::mutex> lock(mutex_);
+        decoded_.push_back(std::move(d));
+    }
+}
+
+void LoadingScene::stopDecoder() {
+    stop_ = true;
+    if (decoder_.joinable()) decoder_.join();  // the decoder thread must not outlive the scene
+    if (decoding_ && GameContext::exists()) --game_.globals().backgroundJobs;
+    decoding_ = false;
 }
 
 void LoadingScene::poll() {
     if (!started_) {
         started_ = true;
-        loadNext();
-        return;
+        startLoading();
     }
-    if (!pending_.valid()) return;
-    if (pending_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-    std::optional<Image> image = pending_.get();
-    --game_.globals().backgroundJobs;
-    const std::string& path = imageList()[static_cast<std::size_t>(m_curIndex - 1)];
-    if (image) {
-        if (Engine* engine = Engine::current()) engine->textures().add(path, std::move(*image));
-    } else {
+    std::deque<Decoded> ready;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ready.swap(decoded_);
+    }
+    for (auto& d : ready) {
+        if (finished_) break;
+        take(std::move(d));
+    }
+}
+
+void LoadingScene::take(Decoded decoded) {
+    const std::size_t index = static_cast<std::size_t>(m_curIndex - 1);
+    const std::string& path = imageList()[index];
+    if (decoded.image) {
+        if (Engine* engine = Engine::current())
+            engine->textures().add(path, std::move(*decoded.image));
+    } else if (decoded.found) {
         logLine("LoadingScene", "load", "图片无法读取: " + path);
+    } else if (!cached_[index]) {
+        logLine("LoadingScene", "load", "没有这个图片: " + path);
     }
     onLoad();
 }
 
 void LoadingScene::onLoad() {
     ++m_curIndex;
-    loadNext();
+    if (m_curIndex > static_cast<int>(imageList().size())) onLoadingFinished();
 }
 
 void LoadingScene::onLoadingFinished() {
     if (finished_) return;
     finished_ = true;
+    stopDecoder();
     if (pollTimer_ != 0) unschedule(pollTimer_);
     pollTimer_ = 0;
     Engine* engine = Engine::current();

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <future>
+#include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/SceneCallbacks.h"
@@ -18,6 +21,11 @@ class GameContext;
 // liking update when the day has turned, loads the shared images one at a time in the background
 // (strictly in list order; the loop keeps drawing), registers the sprite sheets and reads the
 // particle definitions, then opens the first-login scene or the main screen.
+//
+// One decoder thread goes down the list, decoding each image only after the previous one; every
+// frame the loop takes the images decoded so far, in order, into the image cache (onLoad once per
+// image). So the images never load two at a time, and the loading does not wait a frame between
+// two of them.
 class LoadingScene final : public Scene, public SceneCallbacks {
   public:
     explicit LoadingScene(GameContext& game);
@@ -33,14 +41,23 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     // 1-based index of the image being loaded (54 once all are done).
     [[nodiscard]] int curIndex() const { return m_curIndex; }
     [[nodiscard]] bool finished() const { return finished_; }
-    // Whether an image is being decoded off the loop right now.
-    [[nodiscard]] bool loading() const { return pending_.valid(); }
+    // Whether images are still being decoded off the loop.
+    [[nodiscard]] bool loading() const { return decoding_; }
 
     [[nodiscard]] const char* typeName() const override { return "LoadingScene"; }
 
   private:
-    void loadNext();
+    // One image of the list as the decoder thread hands it over.
+    struct Decoded {
+        bool found = false;  // the file exists (and was not in the cache already)
+        std::optional<Image> image;
+    };
+
+    void startLoading();
+    void decodeAll(std::vector<std::optional<std::string>> files);
+    void stopDecoder();
     void poll();
+    void take(Decoded decoded);
     void onLoad();
     void onLoadingFinished();
     void readParticleDefinitions();
@@ -49,7 +66,12 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     int m_curIndex = 1;
     bool started_ = false;
     bool finished_ = false;
-    std::future<std::optional<Image>> pending_;
+    bool decoding_ = false;     // counted in the game's background jobs
+    std::vector<bool> cached_;  // per image: already in the image cache at the start
+    std::thread decoder_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::deque<Decoded> decoded_;  // decoded, not yet taken by the loop (list order)
     TimerKey pollTimer_ = 0;
 };
 

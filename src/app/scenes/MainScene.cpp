@@ -60,9 +60,16 @@ MainScene::MainScene(GameContext& game, int pageIndex, int charId)
     updateBtnImage(pageIndex_);
     handler_ = schedule(
         [this](double) {
+            if (!firstFrameShown_) announceFirstFrame();
             if (talklayer_) talklayer_->update();
         },
         0);
+}
+
+void MainScene::announceFirstFrame() {
+    // The start-up measurement (scripts/measure-startup) times the process to this line.
+    firstFrameShown_ = true;
+    logLine("MainScene", "firstFrame", "主界面第一帧");
 }
 
 MainScene::~MainScene() {

@@ -85,6 +85,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     void rollStep();
     void showUnreadBadgeFromStore();
     void hideOtherPages();
+    void announceFirstFrame();
 
     GameContext& game_;
     long long guideId_;
@@ -94,6 +95,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     long long diamondsNums_ = 0;
     DiamondRoll roll_;
     bool counterBusy_ = false;  // a counter tap is being handled
+    bool firstFrameShown_ = false;
     TimerKey handler_ = 0, rollHandler_ = 0;
 
     std::shared_ptr<Node> mainui_, mainbtns_, batch_;

@@ -154,6 +154,13 @@ TEST_F(MainScreensTest, LoadingGoesToFirstLoginThenToTheMainScreenOnASecondStart
     };
     EXPECT_EQ(bed.app().runningSceneName(), "LoadingScene");
     ASSERT_TRUE(reach("FirstLoginScene"));
+    for (const auto& path : LoadingScene::imageList()) {  // every image there is, in the cache
+        const bool exists = bed.engine().files().fullPathFor(path).has_value();
+        EXPECT_EQ(bed.engine().textures().find(path) != nullptr, exists) << path;
+        if (!exists) {
+            EXPECT_TRUE(bed.logged(path)) << "no console line for " << path;
+        }
+    }
     for (const auto& call : bed.shell->calls)  // no banner during a first start's loading
         EXPECT_EQ(call.find("dvert"), std::string::npos) << call;
     bed.save().setFirstLogin(false);
