@@ -94,6 +94,18 @@ class GameScene final : public Scene, public SceneCallbacks {
     void onRemoveAid();
     void showAidToast(const std::string& text, bool failed, std::function<void()> then);
     void goToDiamondShop();
+    // Pays for an aid: asks for its rewarded video (the aid then runs when the video ends) or
+    // takes its diamonds. True when the diamonds were paid and the aid runs now.
+    struct AidPrice {
+        bool byVideo;
+        int videoPurpose;
+        const char* videoEvent;
+        const char* videoLabel;
+        long long diamonds;
+        const char* spendEvent;
+        const char* spendLabel;
+    };
+    bool payForAid(const AidPrice& price);
 
     // feedback and outcome (GameSceneOutcome.cpp)
     void showResultAnimation(const std::string& score);

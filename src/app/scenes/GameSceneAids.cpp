@@ -41,30 +41,35 @@ void GameScene::goToDiamondShop() {
     leaveTo({4, 2}, "slideInL", 0.3);
 }
 
-void GameScene::onSecondBackBtn() {
-    if (!conversation_->awaitingAnswer() || conversation_->isFinished()) return;
-    if (instantReplyByVideo(game_.app().dm().data())) {
-        game_.globals().vedioResultType = kVideoInstantReply;
+bool GameScene::payForAid(const AidPrice& price) {
+    if (price.byVideo) {
+        game_.globals().vedioResultType = price.videoPurpose;
         game_.app().dm().PlayVideo(1);
-        game_.analytics().event("video_quicklyreply", "video_click_quicklyreply");
-        return;
+        game_.analytics().event(price.videoEvent, price.videoLabel);
+        return false;
     }
-    if (!spendDiamonds(game_.save(), kInstantReplyCost)) {
+    if (!spendDiamonds(game_.save(), price.diamonds)) {
         showAidToast(kNotEnough, true, [this] { goToDiamondShop(); });
-        return;
+        return false;
     }
-    game_.analytics().event("diamond_consumebyMiaoHui", "MiaoHui");
+    game_.analytics().event(price.spendEvent, price.spendLabel);
     diamondsShown_ = game_.save().getDiamondsNums();
     diamondText_->setString(std::to_string(diamondsShown_));
-    // The answer is written at once (the pending notice removed, the line appended), so leaving
-    // during the toast loses nothing; the bubble follows the toast.
-    auto delivery = conversation_->instantReply(false);
-    secondBack_->setVisible(false);
-    aidBusy_ = true;
-    showAidToast(kReplied, false, [this, delivery] {
-        aidBusy_ = false;
-        if (delivery) showInstantDelivery(*delivery);
-    });
+    return true;
+}
+
+void GameScene::onSecondBackBtn() {
+    if (!conversation_->awaitingAnswer() || conversation_->isFinished()) return;
+    const AidPrice price{instantReplyByVideo(game_.app().dm().data()),
+                         kVideoInstantReply,
+                         "video_quicklyreply",
+                         "video_click_quicklyreply",
+                         kInstantReplyCost,
+                         "diamond_consumebyMiaoHui",
+                         "MiaoHui"};
+    // Paid: the answer is written at once (the pending notice removed, the line appended), so
+    // leaving during the toast loses nothing; the bubble follows the toast.
+    if (payForAid(price)) instantReplyFree();
 }
 
 void GameScene::instantReplyFree() {
@@ -85,20 +90,15 @@ void GameScene::secondBackResult() {
 
 void GameScene::onRemoveAid() {
     if (conversation_->removeFlag() || !conversation_->isRegularStage()) return;
-    if (removeWorstByVideo(game_.app().dm().data())) {
-        game_.globals().vedioResultType = kVideoRemoveWorst;
-        game_.app().dm().PlayVideo(1);
-        game_.analytics().event("video_deleteoption", "video_click_deleteoption");
-        return;
-    }
-    if (!spendDiamonds(game_.save(), kRemoveWorstCost)) {
-        showAidToast(kNotEnough, true, [this] { goToDiamondShop(); });
-        return;
-    }
-    game_.analytics().event("diamond_consumebyQuchukoufen", "Quchukoufen");
+    const AidPrice price{removeWorstByVideo(game_.app().dm().data()),
+                         kVideoRemoveWorst,
+                         "video_deleteoption",
+                         "video_click_deleteoption",
+                         kRemoveWorstCost,
+                         "diamond_consumebyQuchukoufen",
+                         "Quchukoufen"};
+    if (!payForAid(price)) return;
     showAidToast(kRemoved, false, {});
-    diamondsShown_ = game_.save().getDiamondsNums();
-    diamondText_->setString(std::to_string(diamondsShown_));
     removeBadResult();
 }
 
