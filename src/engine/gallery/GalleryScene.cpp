@@ -66,12 +66,18 @@ void addTextAndFigure(Scene& scene, float top) {
     bubble->addChild(para);
     scene.addChild(bubble);
 
-    auto figure = SkeletonAnimation::createWithAsset(galleryFigure(), 0.8f);
+    // The game's own first character when its art is generated; a figure drawn in code
+    // otherwise, so the gallery also runs on an engine-only tree.
+    auto figure = SkeletonAnimation::createWithJsonFile(
+        "PlayAnimation/girl/1/skeleton.json", "PlayAnimation/girl/1/skeleton.atlas", 0.27f);
+    const bool realFigure = figure && figure->isLoaded() && figure->hasAnimation("Standby");
+    if (!realFigure) figure = SkeletonAnimation::createWithAsset(galleryFigure(), 0.8f);
     figure->setName("figure");
-    figure->setPosition(525, y - 150);
+    figure->setPosition(525, y - (realFigure ? 228 : 150));
     figure->setAnimation("Standby", true);
-    figure->setMix("Standby", "Wave", 0.2f);
-    figure->setMix("Wave", "Standby", 0.2f);
+    const std::string second = realFigure ? "Shy" : "Wave";
+    figure->setMix("Standby", second, 0.2f);
+    figure->setMix(second, "Standby", 0.2f);
     scene.addChild(figure);
 }
 
