@@ -303,6 +303,9 @@ TEST_F(MainScreensTest, TabsSubScreensAndArguments) {
     MainScene& main = openMain(4, 3);
     EXPECT_EQ(main.pageIndex(), 4);
     EXPECT_EQ(main.shopSubPage(), 3);
+    bed.run(0.4);
+    EXPECT_TRUE(bed.visible("page4"));
+    EXPECT_FALSE(bed.visible("page1"));
     EXPECT_EQ(main.titleText(), "商城");
     ASSERT_TRUE(bed.tap("tab2"));
     EXPECT_EQ(main.titleText(), "通讯录");
