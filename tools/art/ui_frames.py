@@ -425,11 +425,12 @@ def login_bg(pal, w, h):
     _, _, base = background(pal, w, h, "#FFD1DC", "#CFE3FF", True, 7)
     inner = base[base.index("</defs>") + 7:-6]
     defs = vgrad("bgg", "#FFD1DC", "#CFE3FF") + vgrad("tg", "#FF6F91", "#C06CFF")
-    title = (f'<path d="{heart_path(w / 2, 250, 150)}" fill="url(#tg)" filter="url(#shadow)"/>'
-             f'<path d="M{w / 2 - 40},252 L{w / 2 - 10},272 L{w / 2 + 34},226" fill="none" stroke="#FFFFFF" stroke-width="10" stroke-linecap="round" stroke-linejoin="round"/>'
-             + text(w / 2, 390, "心动来信", 84, "#FFFFFF",
-                    extra='stroke="#E0527A" stroke-width="8" paint-order="stroke" stroke-linejoin="round"')
-             + text(w / 2, 460, "HEARTLINE", 30, "#FFFFFF", extra='letter-spacing="10"'))
+    # The name sits at the top: the first-login figure stands in the middle of this backdrop.
+    title = (f'<path d="{heart_path(w / 2 - 150, 118, 64)}" fill="url(#tg)" filter="url(#shadow)"/>'
+             f'<path d="M{w / 2 - 167},119 L{w / 2 - 154},128 L{w / 2 - 135},108" fill="none" stroke="#FFFFFF" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>'
+             + text(w / 2 + 30, 140, "心动来信", 64, "#FFFFFF",
+                    extra='stroke="#E0527A" stroke-width="7" paint-order="stroke" stroke-linejoin="round"')
+             + text(w / 2 + 30, 186, "HEARTLINE", 22, "#FFFFFF", extra='letter-spacing="8"'))
     return w, h, doc(w, h, inner + title, defs)
 
 
