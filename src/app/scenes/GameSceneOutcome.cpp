@@ -70,7 +70,8 @@ void GameScene::showResultAnimation(const std::string& score) {
     const MoodLook look = moodFor(score);
     playEffect(look.sound);
     const GlobalState& g = game_.globals();
-    const auto& files = particleSet(g.plistData.good.empty() ? g.plistRes : g.plistData, look.set);
+    // The effects by file name (plistData holds the definitions' texts, read while loading).
+    const auto& files = particleSet(g.plistRes, look.set);
     auto file = [&files](std::size_t i) { return i < files.size() ? files[i] : std::string(); };
 
     auto mood = AnimationNode::create("Ani/moodAni/", 0.6f);
