@@ -1,5 +1,7 @@
 #include "app/layers/SmsCounter.h"
 
+#include <algorithm>
+
 #include "app/layers/TapHandler.h"
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
@@ -134,7 +136,13 @@ void SmsCounter::showPopup() {
     next->setPosition(size.width - 14, size.height / 2 - lineStep);
     frame->addChild(all);
     frame->addChild(next);
-    frame->setPosition(0, -(button_->getContentSize().height / 2 + size.height * 0.65f));
+    // Under the counter, but kept on the screen at its largest (1.3): a counter near the edge
+    // moves its popup inwards.
+    const float half = size.width * 1.3f / 2 + 8;
+    const float centreX = convertToWorldSpace({0, 0}).x;
+    const float shownX = std::clamp(centreX, half, std::max(half, 640.f - half));
+    frame->setPosition(shownX - centreX,
+                       -(button_->getContentSize().height / 2 + size.height * 0.65f));
     frame->setScale(1.1f);
     Node* raw = frame.get();
     frame->runAction(Sequence::create(ScaleTo::create(0.1, 1.3f), ScaleTo::create(0.1, 1.1f),
