@@ -5,7 +5,7 @@
 //
 // FRAMES.txt holds one frame a line: name, a tab, the image path, and optionally a tab and the
 // nine-slice centre "x,y,w,h". Frames are placed untrimmed and unrotated with 2 pixels of padding
-// (docs/formats/sheet-plist.md); the skyline packer tries every width in steps of 64 and keeps the
+// (docs/formats/sprite-sheet.md); the skyline packer tries every width in steps of 64 and keeps the
 // smallest texture. The same inputs always give byte-identical outputs.
 #include <SDL.h>
 

@@ -26,7 +26,7 @@ struct CharacterRow;
 // each reply and the date's outcome with the success screen. Entered with (character number,
 // instant replies). The rules live in Conversation, SmsEnergy, DateOutcome and ReplyAids; every
 // change is written to the store before it is shown, so the screen may be left at any moment and
-// a reopened screen resumes from the store. Node names: docs/nodes-game.md.
+// a reopened screen resumes from the store. Node names: docs/nodes.md.
 class GameScene final : public Scene, public SceneCallbacks {
   public:
     GameScene(GameContext& game, int charId, bool instantReplies,
