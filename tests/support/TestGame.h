@@ -17,6 +17,7 @@
 #include "platform/kv/KeyValueStore.h"
 #include "platform/record/RecordStore.h"
 #include "platform/shell/Shell.h"
+#include "support/StoreViews.h"
 
 namespace hl::test {
 
@@ -121,26 +122,6 @@ class TestGame {
     std::unique_ptr<GameContext> game;
 
   private:
-    // Lets the game own a store object while the test keeps the data across restarts.
-    class KvView final : public KeyValueStore {
-      public:
-        explicit KvView(MemoryKeyValueStore& s) : s_(s) {}
-        std::optional<std::string> get(const std::string& k) const override { return s_.get(k); }
-        bool set(const std::string& k, const std::string& v) override { return s_.set(k, v); }
-
-      private:
-        MemoryKeyValueStore& s_;
-    };
-    class RecordView final : public RecordStore {
-      public:
-        explicit RecordView(MemoryRecordStore& s) : s_(s) {}
-        std::optional<nlohmann::json> load() override { return s_.load(); }
-        bool save(const nlohmann::json& r) override { return s_.save(r); }
-
-      private:
-        MemoryRecordStore& s_;
-    };
-
     int roll(int lo, int hi) {
         if (rolls.empty()) return lo;
         int n = rolls.front();

@@ -26,6 +26,7 @@
 #include "platform/record/RecordStore.h"
 #include "platform/shell/Shell.h"
 #include "platform/window/Window.h"
+#include "support/StoreViews.h"
 
 namespace hl::test {
 
@@ -185,25 +186,6 @@ class GameSceneBed {
     std::vector<std::string> log;
 
   private:
-    class KvView final : public KeyValueStore {
-      public:
-        explicit KvView(MemoryKeyValueStore& s) : s_(s) {}
-        std::optional<std::string> get(const std::string& k) const override { return s_.get(k); }
-        bool set(const std::string& k, const std::string& v) override { return s_.set(k, v); }
-
-      private:
-        MemoryKeyValueStore& s_;
-    };
-    class RecordView final : public RecordStore {
-      public:
-        explicit RecordView(MemoryRecordStore& s) : s_(s) {}
-        std::optional<nlohmann::json> load() override { return s_.load(); }
-        bool save(const nlohmann::json& r) override { return s_.save(r); }
-
-      private:
-        MemoryRecordStore& s_;
-    };
-
     FileUtils files_;
     std::unique_ptr<Engine> engine_;
     LogSink previousSink_;

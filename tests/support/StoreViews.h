@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/kv/KeyValueStore.h"
+#include "platform/record/RecordStore.h"
+
+namespace hl::test {
+
+// Views that let a game own its store objects while the test keeps the data, so the stores
+// survive a restart of the game like files on disk do.
+class KvView final : public KeyValueStore {
+  public:
+    explicit KvView(MemoryKeyValueStore& s) : s_(s) {}
+    std::optional<std::string> get(const std::string& k) const override { return s_.get(k); }
+    bool set(const std::string& k, const std::string& v) override { return s_.set(k, v); }
+
+  private:
+    MemoryKeyValueStore& s_;
+};
+
+class RecordView final : public RecordStore {
+  public:
+    explicit RecordView(MemoryRecordStore& s) : s_(s) {}
+    std::optional<nlohmann::json> load() override { return s_.load(); }
+    bool save(const nlohmann::json& r) override { return s_.save(r); }
+
+  private:
+    MemoryRecordStore& s_;
+};
+
+}  // namespace hl::test
