@@ -2,23 +2,9 @@
 
 #include <cstdlib>
 
+#include "engine/app/EngineApp.h"
+
 namespace hl {
-namespace {
-
-bool parseSize(const std::string& text, int& w, int& h) {
-    std::size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    char* end = nullptr;
-    long width = std::strtol(text.c_str(), &end, 10);
-    if (end != text.c_str() + x) return false;
-    long height = std::strtol(text.c_str() + x + 1, &end, 10);
-    if (*end != '\0' || width < 64 || height < 64 || width > 8192 || height > 8192) return false;
-    w = static_cast<int>(width);
-    h = static_cast<int>(height);
-    return true;
-}
-
-}  // namespace
 
 const char* usageText() {
     return "用法: heartline [选项]\n"
@@ -45,7 +31,17 @@ std::string defaultDataDir() {
 
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
                                             std::string& error) {
+    // The engine reads its own flags (window, headless, script, gallery, resources); the game's
+    // are read here, and anything neither knows is an error.
+    auto engine = parseEngineFlags(args, error);
+    if (!engine) return std::nullopt;
     CommandLine cl;
+    cl.windowWidth = engine->windowWidth;
+    cl.windowHeight = engine->windowHeight;
+    cl.headless = engine->headless;
+    cl.script = engine->script;
+    cl.gallery = engine->gallery;
+    bool resDirGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&](std::string& out) {
@@ -59,22 +55,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         std::string v;
         if (flag == "--help" || flag == "-h") {
             cl.help = true;
-        } else if (flag == "--headless") {
-            cl.headless = true;
-        } else if (flag == "--gallery") {
-            cl.gallery = true;
+        } else if (flag == "--headless" || flag == "--gallery") {
+            // the engine's
+        } else if (flag == "--script" || flag == "--window" || flag == "--res-dir") {
+            resDirGiven |= flag == "--res-dir";
+            ++i;  // the engine's, with its value
         } else if (flag == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
-        } else if (flag == "--res-dir") {
-            if (!value(cl.resDir)) return std::nullopt;
-        } else if (flag == "--script") {
-            if (!value(cl.script)) return std::nullopt;
-        } else if (flag == "--window") {
-            if (!value(v)) return std::nullopt;
-            if (!parseSize(v, cl.windowWidth, cl.windowHeight)) {
-                error = "--window 需要形如 640x1136 的大小: " + v;
-                return std::nullopt;
-            }
         } else if (flag == "--now") {
             if (!value(v)) return std::nullopt;
             char* end = nullptr;
@@ -97,6 +84,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (resDirGiven) cl.resDir = engine->resDir;
     if (cl.dataDir.empty()) cl.dataDir = defaultDataDir();
     return cl;
 }
