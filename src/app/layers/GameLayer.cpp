@@ -14,6 +14,7 @@
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/widgets/ListView.h"
 #include "platform/clock/Clock.h"
 
 namespace hl {
@@ -67,18 +68,18 @@ std::string GameLayer::now() const {
 
 void GameLayer::build() {
     setContentSize(view_);
-    setClippingEnabled(true);
     auto background = LayerColor::create({0, 0, 0, 20}, view_.width, view_.height);
     addChild(background, -1);
-    content_ = Node::create();
-    addChild(content_);
     if (Engine* engine = Engine::current(); engine && engine->fonts().available()) {
         fontLineHeight_ = engine->fonts().lineHeight(static_cast<int>(kFontSize));
     }
-    spacer_ = Node::create();
-    spacer_->setContentSize({640, kSpacer});
-    spacer_->setName("spacer");
-    content_->addChild(spacer_);
+    list_ = ListView::create(view_, ScrollView::Direction::Vertical);
+    list_->setName("transcriptList");
+    addChild(list_);
+    auto spacer = Node::create();
+    spacer->setContentSize({view_.width, kSpacer});
+    spacer->setName("spacer");
+    list_->pushBackCustomItem(spacer);
 
     const std::string id = std::to_string(charId_);
     auto [process, times] = deps_.save.getProcessByNPC(sex_, "process" + id);
@@ -89,75 +90,33 @@ void GameLayer::build() {
         const std::string stamp = i < stamps.size() ? stamps[i] : std::string();
         // Entries alternate: the character's lines at odd positions (1-based), the player's at
         // even.
-        items_.push_back(i % 2 == 0 ? makeCharacterBubble(text, stamp)
-                                    : makePlayerBubble(text, stamp));
-        content_->addChild(items_.back());
+        list_->insertBeforeLastItem(i % 2 == 0 ? makeCharacterBubble(text, stamp)
+                                               : makePlayerBubble(text, stamp));
     }
-    relayout();
-    scrollToEnd();
+    list_->jumpToBottom();
+}
 
-    auto listener = std::make_shared<TouchListener>();
-    listener->interceptsDescendants = true;
-    listener->onBegan = [this](const Touch& t) {
-        if (!isEffectivelyVisible() || !hitsVisibleArea(*this, t.location)) return false;
-        dragStartOffset_ = scrollOffset();
-        dragStartY_ = t.location.y;
-        return true;
-    };
-    listener->onInterceptMoved = [](const Touch& t) {
-        return std::abs(t.location.y - t.startLocation.y) > 12;
-    };
-    listener->onMoved = [this](const Touch& t) {
-        scrollTo(dragStartOffset_ - (t.location.y - dragStartY_));
-    };
-    addTouchListener(listener);
+int GameLayer::bubbleCount() const {
+    return static_cast<int>(list_->getItemCount()) - 1;
 }
 
 float GameLayer::contentHeight() const {
-    float h = kSpacer;
-    for (const auto& item : items_)
-        h += item->getContentSize().height;
-    return h;
+    return list_->contentLength();
 }
 
-// Offset 0 shows the top of the list; the largest offset shows its end.
+// The inner container's y runs from (view height - inner height), its top showing, to 0.
 float GameLayer::scrollOffset() const {
-    const float total = contentHeight();
-    return content_->getPositionY() - (view_.height - std::max(total, view_.height));
+    const float top = view_.height - list_->getInnerContainerSize().height;
+    return list_->getInnerContainerPosition().y - top;
 }
 
 bool GameLayer::atEnd() const {
-    return std::abs(scrollOffset() - std::max(0.f, contentHeight() - view_.height)) < 0.5f;
-}
-
-void GameLayer::scrollTo(float offset) {
-    const float total = contentHeight();
-    offset = std::clamp(offset, 0.f, std::max(0.f, total - view_.height));
-    content_->setPositionY(view_.height - std::max(total, view_.height) + offset);
-}
-
-void GameLayer::scrollToEnd() {
-    scrollTo(contentHeight());
-}
-
-void GameLayer::relayout() {
-    const float total = contentHeight();
-    const float bottomOfTop = std::max(total, view_.height);
-    content_->setContentSize({640, total});
-    float top = bottomOfTop;
-    for (const auto& item : items_) {
-        top -= item->getContentSize().height;
-        item->setPosition(0, top);
-    }
-    spacer_->setPosition(0, top - kSpacer);
-    content_->setPositionY(view_.height - bottomOfTop);
+    return std::abs(list_->getInnerContainerPosition().y) < 0.5f;
 }
 
 void GameLayer::append(std::shared_ptr<Node> item) {
-    items_.push_back(item);
-    content_->addChild(item);
-    relayout();
-    scrollToEnd();
+    list_->insertBeforeLastItem(std::move(item));
+    list_->scrollToBottom(kScrollSeconds);
 }
 
 void GameLayer::addMessageToLv1() {

@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/node/Node.h"
 
@@ -12,20 +11,23 @@ namespace hl {
 class Clock;
 class ContentSource;
 class Label;
+class ListView;
 class SaveStore;
 class SoundPlayer;
 class Sprite;
 struct CharacterRow;
 
-// The transcript of the conversation screen: a vertically scrolling, clipped list of chat
-// bubbles between the header and the options panel, the character's on the left and the
-// player's on the right, each with its time stamp. It is rebuilt from the saved process and time
-// lists when the screen opens and grows live as replies are sent and answers arrive (the caller
-// appends the line number to the process list itself). The list always ends with an empty spacer
-// of 120; when the content is taller than the view it stays scrolled to its end.
+// The transcript of the conversation screen: a vertical list of chat bubbles (the engine's list
+// view: drag, inertia, bounce, a tap on an avatar told apart from a scroll) between the header
+// and the options panel, the character's on the left and the player's on the right, each with
+// its time stamp. It is rebuilt from the saved process and time lists when the screen opens,
+// showing its end, and grows live as replies are sent and answers arrive (the caller appends the
+// line number to the process list itself): each new bubble goes in before the empty spacer of
+// 120 that always ends the list, and the list scrolls to its end.
 //
-// Node names: "voiceBtn" (the voice opener's bubble), "voiceDot" (its red "heard" dot),
-// "voiceWave", "voiceTime", "charAvatar" (every character avatar), "bubble" (each item).
+// Node names: "transcriptList" (the list view), "voiceBtn" (the voice opener's bubble),
+// "voiceDot" (its red "heard" dot), "voiceWave", "voiceTime", "charAvatar" (every character
+// avatar), "bubble" (each item), "spacer".
 class GameLayer : public Node {
   public:
     struct Deps {
@@ -52,10 +54,16 @@ class GameLayer : public Node {
     // A character avatar was tapped (the detail card opens over the screen).
     void setOnAvatarTap(std::function<void()> fn) { onAvatarTap_ = std::move(fn); }
 
-    [[nodiscard]] int bubbleCount() const { return static_cast<int>(items_.size()); }
+    [[nodiscard]] int bubbleCount() const;
+    // The height of the bubbles and the spacer.
     [[nodiscard]] float contentHeight() const;
+    // How far the list is scrolled down from its top (0: the top shows).
     [[nodiscard]] float scrollOffset() const;
+    // Whether the list's end shows.
     [[nodiscard]] bool atEnd() const;
+    [[nodiscard]] ListView& list() { return *list_; }
+    // The time a new bubble's scroll to the end takes.
+    static constexpr double kScrollSeconds = 0.3;
 
     // Bubble lines: every emoji code counts as one three-byte character; 36 bytes a line.
     [[nodiscard]] static int lineCount(const std::string& text);
@@ -71,9 +79,6 @@ class GameLayer : public Node {
     std::shared_ptr<Node> makeVoiceBubble(Node& item, float top);
     std::shared_ptr<Node> makeSpeech(const std::string& text, bool left, int lines);
     void append(std::shared_ptr<Node> item);
-    void relayout();
-    void scrollToEnd();
-    void scrollTo(float offset);
     [[nodiscard]] std::string lineText(int line) const;
     [[nodiscard]] std::string now() const;
 
@@ -82,15 +87,11 @@ class GameLayer : public Node {
     int charId_;
     Size view_;
     float fontLineHeight_ = 36;
-    std::shared_ptr<Node> content_;
-    std::vector<std::shared_ptr<Node>> items_;
-    std::shared_ptr<Node> spacer_;
+    std::shared_ptr<ListView> list_;
     std::shared_ptr<Node> soundBtn_;
     std::shared_ptr<Node> soundSk_;
     std::shared_ptr<Node> dot_;
     std::function<void()> onAvatarTap_;
-    float dragStartOffset_ = 0;
-    float dragStartY_ = 0;
 };
 
 }  // namespace hl

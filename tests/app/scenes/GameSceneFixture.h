@@ -149,6 +149,16 @@ class GameSceneBed {
         director().touchEnded(touchId_, {x, y});
         run(1.0 / 60);
     }
+    // Drags a finger from `from` to `to` over `seconds`, one move a frame, and lifts it.
+    void drag(Vec2 from, Vec2 to, double seconds) {
+        const int frames = std::max(1, static_cast<int>(seconds * 60 + 0.5));
+        director().touchBegan(++touchId_, from);
+        for (int i = 1; i <= frames; ++i) {
+            run(1.0 / 60);
+            director().touchMoved(touchId_, from + (to - from) * (static_cast<float>(i) / frames));
+        }
+        director().touchEnded(touchId_, to);
+    }
     void press(const std::string& name, double seconds) {
         Node* n = find(name);
         ASSERT_NE(n, nullptr) << name;

@@ -6,6 +6,7 @@
 #include "app/layers/GameLayer.h"
 #include "app/scenes/GameScene.h"
 #include "engine/node/Label.h"
+#include "engine/widgets/ListView.h"
 #include "scenes/GameSceneFixture.h"
 
 namespace hl::test {
@@ -281,6 +282,61 @@ TEST_F(GameSceneTest, OtherNoticesAreConsumedOnePerFrame) {
     EXPECT_EQ(bed.app().getNoticeInfoPos("boy3", 2), 1);
     EXPECT_EQ(process(5), "1#2#5");
     EXPECT_EQ(scene().transcript().bubbleCount(), 1);  // nothing shown here
+}
+
+// A long transcript scrolls like a phone list: it opens at its end, a flick glides on after the
+// finger lifts, an avatar takes a tap but not a drag that starts on it, and a new bubble brings
+// the end back.
+TEST_F(GameSceneTest, TheTranscriptOpensAtItsEndGlidesAfterAFlickAndReturnsForANewBubble) {
+    std::string process = "1", times = "12:00";
+    for (int s = 0; s < 7; ++s) {
+        process += "#" + std::to_string(4 * s + 1 + best(s)) + "#" + std::to_string(4 * s + 5);
+        times += "#12:00#12:00";
+    }
+    bed.save().setText("girlprocess2", process);
+    bed.save().setText("girltimeprocess2", times);
+    bed.save().setCurIndexByNPC("girl", "curIndex2", 29);
+    bed.save().setImpression("girl", 2, 70);
+    bed.open(2);
+    GameLayer& transcript = scene().transcript();
+    ASSERT_EQ(transcript.bubbleCount(), 15);
+    EXPECT_TRUE(transcript.atEnd());
+    int avatarTaps = 0;
+    transcript.setOnAvatarTap([&] { ++avatarTaps; });
+    const Rect view = transcript.list().getWorldBoundingBox();
+
+    bed.drag({320, view.maxY() - 50}, {320, view.maxY() - 350}, 0.1);
+    const float released = transcript.scrollOffset();
+    bed.run(0.2);
+    EXPECT_LT(transcript.scrollOffset(), released - 50) << "glides on after the finger lifts";
+    bed.run(2);
+    EXPECT_FALSE(transcript.list().isMoving());
+    const float stopped = transcript.scrollOffset();
+    EXPECT_GT(stopped, 0);
+    EXPECT_FALSE(transcript.atEnd());
+
+    // The avatar of a bubble wholly in view.
+    Node* avatar = nullptr;
+    for (const auto& item : transcript.list().getItems()) {
+        Node* a = item->getChildByName("charAvatar");
+        if (!a) continue;
+        const Rect r = a->getWorldBoundingBox();
+        if (r.minY() > view.minY() && r.maxY() < view.maxY()) avatar = a;
+    }
+    ASSERT_NE(avatar, nullptr);
+    const Vec2 at = avatar->getWorldBoundingBox().center();
+    bed.tapAt(at.x, at.y);
+    EXPECT_EQ(avatarTaps, 1);
+    EXPECT_FLOAT_EQ(transcript.scrollOffset(), stopped) << "a tap does not scroll";
+    bed.drag(at, {at.x, at.y - 100}, 0.5);
+    bed.run(1);
+    EXPECT_EQ(avatarTaps, 1) << "a drag that starts on an avatar is a scroll";
+    EXPECT_LT(transcript.scrollOffset(), stopped - 50);
+
+    send(best(7));
+    bed.run(2);
+    EXPECT_EQ(transcript.bubbleCount(), 16);
+    EXPECT_TRUE(transcript.atEnd());
 }
 
 TEST_F(GameSceneTest, RewardsFromElsewhereRollTheDiamondCounter) {
