@@ -2,6 +2,9 @@
 // screenshots for review written to build/<preset>/screenshots/.
 #include <gtest/gtest.h>
 
+#include "app/DataManager.h"
+#include "app/GameContext.h"
+#include "app/GameData.h"
 #include "app/layers/GameLayer.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/LoadingScene.h"
@@ -35,7 +38,7 @@ class GameSceneReviewTest : public ::testing::Test {
         bed.start();
         bed.save().setFirstLogin(false);
         bed.save().setRoleSex(sex);
-        bed.save().setIconId(3);
+        bed.save().setIconId(1);  // as the first login leaves it
     }
     GameScene& scene() { return *dynamic_cast<GameScene*>(bed.director().runningScene()); }
     const nlohmann::json& script(const std::string& key) { return bed.fixture.chat.at(key); }
@@ -91,6 +94,107 @@ TEST_F(GameSceneReviewTest, ALongTranscriptFlickedToTheMiddle) {
     EXPECT_LT(transcript.scrollOffset(), range * 0.8f);
     shoot("conversation_scrolled.png");
 }
+
+// A whole date with a rare character, the best option in every stage: each answer comes when
+// it falls due on the virtual clock, the closing line ends on the success screen, and the store
+// holds the outcome (also after a restart, for the liking record in the data record).
+struct RareCharacter {
+    std::string sex;
+    int id;
+};
+void PrintTo(const RareCharacter& c, std::ostream* os) {
+    *os << c.sex << c.id;
+}
+
+class GameSceneRealDateTest : public GameSceneReviewTest,
+                              public ::testing::WithParamInterface<RareCharacter> {
+  protected:
+    std::string process() {
+        const RareCharacter& c = GetParam();
+        return bed.save().getProcessByNPC(c.sex, "process" + std::to_string(c.id)).first;
+    }
+    long long curIndex() {
+        const RareCharacter& c = GetParam();
+        return bed.save().getCurIndexByNPC(c.sex, "curIndex" + std::to_string(c.id));
+    }
+    // Opens the panel and sends the option on button `button`.
+    void send(int button) {
+        ASSERT_TRUE(bed.tap("chooseBar"));
+        bed.run(0.2);
+        ASSERT_TRUE(bed.tap("optionBtn" + std::to_string(button))) << button;
+    }
+};
+
+TEST_P(GameSceneRealDateTest, TheBestOptionInEveryStageEndsOnTheSuccessScreen) {
+    const auto& [sex, id] = GetParam();
+    const std::string key = sex + std::to_string(id);
+    const auto& row = bed.fixture.npc.at(key);
+    startAs(sex);
+    bed.save().setTalkList(sex, std::to_string(id));
+    const long long diamonds = bed.save().getDiamondsNums();
+    bed.open(id);
+    ASSERT_EQ(bed.app().runningSceneName(), "GameScene");
+    EXPECT_EQ(scene().transcript().bubbleCount(), 1);  // the voice opener
+    EXPECT_TRUE(bed.visible("voiceDot"));
+
+    for (int s = 0; s < 10; ++s) {
+        const int p = 4 * s + 1;
+        const int line = bestLine(key, s);
+        send(line - p);
+        EXPECT_EQ(hash_list::split(process()).back(), std::to_string(line)) << "stage " << s + 1;
+        EXPECT_EQ(bed.save().getImpression(sex, id), 10 * (s + 1));
+        EXPECT_EQ(curIndex(), s < 9 ? p + 4 : 41);  // stage 10 at 100: the success answer
+        EXPECT_EQ(scene().coverSkin(), "3");
+        const int delay = row.at("result_times").at(s).get<int>();
+        bed.clock.advance(delay - 2);
+        bed.run(0.5);
+        EXPECT_EQ(scene().coverSkin(), "3") << "stage " << s + 1 << ": not due yet";
+        EXPECT_EQ(scene().transcript().bubbleCount(), 2 * s + 2);
+        bed.run(3);
+        EXPECT_EQ(scene().coverSkin(), "") << "stage " << s + 1 << ": due";
+        ASSERT_EQ(scene().transcript().bubbleCount(), 2 * s + 3);
+        EXPECT_TRUE(scene().transcript().atEnd());
+        if (s == 4) shoot(key + "_mid_date.png");
+    }
+    EXPECT_EQ(hash_list::split(process()).back(), "41");
+
+    // The closing line: only the one for a success is offered, on the middle button.
+    EXPECT_FALSE(bed.visible("optionBtn1"));
+    EXPECT_FALSE(bed.visible("optionBtn3"));
+    Node* closing = bed.find("optionBtn2");
+    ASSERT_NE(closing, nullptr);
+    EXPECT_EQ(closing->getChildByName("optionText")->text(),
+              script(key).at("42").at(0).get<std::string>());
+    send(2);
+    EXPECT_EQ(curIndex(), 45);
+    EXPECT_EQ(bed.save().getImpression(sex, id), 100);
+    EXPECT_EQ(bed.save().getMaxImpression(sex, id), 100);
+    EXPECT_EQ(bed.save().getKeepList(sex), std::to_string(id));
+    EXPECT_EQ(bed.save().getTalkList(sex), "");
+    EXPECT_EQ(bed.save().getDiamondsNums(), diamonds + 50);  // 40 above 60, 10 for a perfect 100
+    const LikingDegreeRecord* liking = g_dm().getLikingDegree(sex, id);
+    ASSERT_NE(liking, nullptr);
+    EXPECT_EQ(liking->degree, 70);
+
+    bed.run(7);
+    ASSERT_TRUE(bed.visible("successPic"));
+    EXPECT_EQ(scene().diamondsShown(), diamonds + 50);
+    shoot(key + "_success.png");
+    bed.tap("successPic");
+    bed.run(0.5);
+    EXPECT_EQ(bed.app().runningSceneName(), "MainScene");
+
+    // The data record keeps the liking record across a restart.
+    bed.restart();
+    ASSERT_NE(g_dm().getLikingDegree(sex, id), nullptr);
+    EXPECT_EQ(g_dm().getLikingDegree(sex, id)->degree, 70);
+}
+
+INSTANTIATE_TEST_SUITE_P(RareCharacters, GameSceneRealDateTest,
+                         ::testing::Values(RareCharacter{"boy", 16}, RareCharacter{"girl", 17}),
+                         [](const auto& info) {
+                             return info.param.sex + std::to_string(info.param.id);
+                         });
 
 }  // namespace
 }  // namespace hl::test
