@@ -233,7 +233,6 @@ std::shared_ptr<Node> GameLayer::makeVoiceBubble(Node& item, float h) {
         *button,
         {.down = {}, .tap = [this] { onSoundBtnClick(); }, .cancelled = {}, .enabled = {}});
     item.addChild(button);
-    soundBtn_ = button;
     soundSk_ = wave;
     return button;
 }

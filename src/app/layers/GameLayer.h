@@ -88,7 +88,6 @@ class GameLayer : public Node {
     Size view_;
     float fontLineHeight_ = 36;
     std::shared_ptr<ListView> list_;
-    std::shared_ptr<Node> soundBtn_;
     std::shared_ptr<Node> soundSk_;
     std::shared_ptr<Node> dot_;
     std::function<void()> onAvatarTap_;

@@ -123,12 +123,6 @@ void GameScene::ensureSheets() {
     }
 }
 
-std::shared_ptr<Sprite> GameScene::makeButton(const std::string& picture, const std::string& name) {
-    auto button = Sprite::create(picture);
-    button->setName(name);
-    return button;
-}
-
 // ---- building ---------------------------------------------------------------------------
 
 void GameScene::buildBackground() {
@@ -296,7 +290,6 @@ void GameScene::buildPanel() {
                          .cancelled = {},
                          .enabled = [this] { return !outcomeStarted_; }});
     panel_->addChild(bar);
-    chooseBar_ = bar;
 
     removeMarker_ = Sprite::create("#i_remove_bad.png");
     removeMarker_->setName("removeMarker");

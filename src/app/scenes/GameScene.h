@@ -68,7 +68,6 @@ class GameScene final : public Scene, public SceneCallbacks {
     void buildPanel();
     void buildFooter();
     void ensureSheets();
-    std::shared_ptr<Sprite> makeButton(const std::string& picture, const std::string& name);
 
     // the conversation (GameScene.cpp)
     void showOptions();
@@ -136,7 +135,6 @@ class GameScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<GameLayer> gameLayer_;
     std::shared_ptr<Node> panel_;
     std::shared_ptr<Sprite> arrow_;
-    std::shared_ptr<Node> chooseBar_;
     std::shared_ptr<Sprite> removeMarker_;
     std::shared_ptr<Sprite> secondBack_;
     std::array<std::shared_ptr<Sprite>, 3> optionBtns_;

@@ -91,7 +91,6 @@ void GameScene::showResultAnimation(const std::string& score) {
     const Vec2 heart = heartWorld();
     follower->runAction(Sequence::create(DelayTime::create(0.7), MoveTo::create(0.5, heart),
                                          DelayTime::create(0.2), RemoveSelf::create()));
-    Node* moodRaw = mood.get();
     mood->runAction(Sequence::create(
         DelayTime::create(0.7),
         Spawn::create(ScaleTo::create(0.5, 0.1f), MoveTo::create(0.5, heart)),
@@ -106,7 +105,6 @@ void GameScene::showResultAnimation(const std::string& score) {
             guide_->moodEffectEnded(*this, game_.save().getGuideType());
         }),
         RemoveSelf::create()));
-    (void)moodRaw;
 }
 
 // ---- outcome -------------------------------------------------------------------------------

@@ -393,7 +393,6 @@ void MainScene::onExit() {
     smsCounter_->stopRefill();
     if (talklayer_) talklayer_->stopCountdowns();
     if (currentMainScene == this) currentMainScene = nullptr;
-    friendlayer_.reset();
     Scene::onExit();
 }
 

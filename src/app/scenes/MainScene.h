@@ -107,11 +107,9 @@ class MainScene final : public Scene, public SceneCallbacks {
     TouchListenerPtr settingListener_;
     std::shared_ptr<Node> tabs_[4];
     std::shared_ptr<Sprite> tabIcons_[4];
-    std::shared_ptr<Label> tabLabels_[4];
     std::shared_ptr<Node> pages_[4];
     std::shared_ptr<TalkLayer> talklayer_;
     std::shared_ptr<Node> curLayer_;
-    std::shared_ptr<Node> friendlayer_;
 };
 
 // The main screen while one exists, else nullptr.
