@@ -10,15 +10,6 @@
 #include "platform/log/Log.h"
 
 namespace hl {
-namespace {
-
-bool inList(const std::string& list, int id) {
-    auto items = hash_list::split(list);
-    return std::find(items.begin(), items.end(), std::to_string(id)) != items.end();
-}
-
-}  // namespace
-
 TalkLayer::TalkLayer(GameContext& game, Node* mainui, Node* batch, Label* batchText, float height)
     : game_(game),
       role_(game.save().getRoleSex()),
@@ -159,7 +150,7 @@ void TalkLayer::onItemTap(TalkItem& row) {
         isTouch_ = false;
         return;
     }
-    bool instant = n == 1 || inList(game_.save().getKeepList(role_), n);
+    const bool instant = message_list::repliesInstantly(game_.save(), role_, n);
     // The tap stays in hand: the screen is left.
     if (!game_.app().enterScene("GameScene", {n, instant}, "slideInR", 0.2)) isTouch_ = false;
 }

@@ -1,5 +1,7 @@
 #include "app/rules/MessageList.h"
 
+#include <algorithm>
+
 #include "app/NoticeQueue.h"
 #include "app/items/ContentSource.h"
 #include "app/rules/Conversation.h"
@@ -31,6 +33,12 @@ std::string preview(const ContentSource& content, const std::string& key, int li
 
 bool isUnread(const std::string& processList) {
     return hash_list::split(processList).size() % 2 == 1;
+}
+
+bool repliesInstantly(const SaveStore& save, const std::string& sex, int id) {
+    if (id == 1) return true;
+    const auto kept = hash_list::split(save.getKeepList(sex));
+    return std::find(kept.begin(), kept.end(), std::to_string(id)) != kept.end();
 }
 
 int countUnread(const SaveStore& save, const std::string& sex) {

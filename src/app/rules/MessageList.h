@@ -27,6 +27,11 @@ namespace message_list {
 // The unread rows of a partner sex's message list.
 [[nodiscard]] int countUnread(const SaveStore& save, const std::string& sex);
 
+// Whether the conversation with character `id` of `sex`, opened from its row, has instant
+// replies: the first character's always, any other's once it is in the keep list (its date
+// succeeded).
+[[nodiscard]] bool repliesInstantly(const SaveStore& save, const std::string& sex, int id);
+
 // A failed row: seconds of failure countdown left (negative once it has ended) and its text.
 struct FailureCountdown {
     long long secondsLeft = 0;

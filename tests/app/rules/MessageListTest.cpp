@@ -33,6 +33,21 @@ TEST(MessageList, FailureCountdownTexts) {
     EXPECT_EQ(failureCountdown(1000, 3600, 4601).text, "点击重新再约");
 }
 
+TEST(MessageList, InstantRepliesForTheFirstCharacterAndKeptOnes) {
+    test::TestGame t;
+    t.start();
+    t.save().addKeepList("girl", 3);
+    t.save().addKeepList("girl", 13);
+    t.save().addKeepList("boy", 5);
+    EXPECT_TRUE(repliesInstantly(t.save(), "girl", 1));
+    EXPECT_TRUE(repliesInstantly(t.save(), "boy", 1));
+    EXPECT_TRUE(repliesInstantly(t.save(), "girl", 3));
+    EXPECT_TRUE(repliesInstantly(t.save(), "girl", 13));
+    EXPECT_FALSE(repliesInstantly(t.save(), "girl", 5)) << "kept for the other partner sex";
+    EXPECT_FALSE(repliesInstantly(t.save(), "girl", 2));
+    EXPECT_FALSE(repliesInstantly(t.save(), "girl", 31)) << "a whole item, not a part of \"13\"";
+}
+
 class MessageListDelivery : public ::testing::Test {
   protected:
     void SetUp() override {
