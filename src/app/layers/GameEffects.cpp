@@ -12,6 +12,14 @@
 namespace hl {
 namespace {
 
+// Fixed texts of the stand-ins: the outcome captions and the options cover's captions by skin.
+constexpr const char* kDateSucceeded = "约会成功";
+constexpr const char* kDateFailed = "约会失败";
+constexpr const char* kOutOfSms = "短信用完了，稍等一会儿就会恢复";
+constexpr const char* kDateOver = "这次约会已经结束了";
+constexpr const char* kDeclined = "TA婉拒了你的邀约";
+constexpr const char* kTyping = "对方正在输入…";
+
 bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
@@ -63,7 +71,7 @@ std::shared_ptr<Node> outcomeStandIn(bool success) {
             root->addChild(heart);
         }
     }
-    auto label = caption(success ? "约会成功" : "约会失败", 64,
+    auto label = caption(success ? kDateSucceeded : kDateFailed, 64,
                          success ? Color4B{255, 111, 145, 255} : Color4B{230, 69, 69, 255});
     root->addChild(label);
     return root;
@@ -93,10 +101,10 @@ std::shared_ptr<Node> coverStandIn(const std::string& skin, std::shared_ptr<Labe
 }  // namespace
 
 const char* coverCaption(const std::string& skin) {
-    if (skin == "1") return "短信用完了，稍等一会儿就会恢复";
-    if (skin == "2") return "这次约会已经结束了";
-    if (skin == "5") return "TA婉拒了你的邀约";
-    return "对方正在输入…";
+    if (skin == "1") return kOutOfSms;
+    if (skin == "2") return kDateOver;
+    if (skin == "5") return kDeclined;
+    return kTyping;
 }
 
 std::shared_ptr<AnimationNode> AnimationNode::create(const std::string& folder, float scale) {

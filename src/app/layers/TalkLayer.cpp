@@ -10,6 +10,13 @@
 #include "platform/log/Log.h"
 
 namespace hl {
+namespace {
+
+// Fixed texts of this page.
+constexpr const char* kEmptyText = "暂无聊天信息";
+
+}  // namespace
+
 TalkLayer::TalkLayer(GameContext& game, Node* mainui, Node* batch, Label* batchText, float height)
     : game_(game),
       role_(game.save().getRoleSex()),
@@ -25,7 +32,7 @@ TalkLayer::TalkLayer(GameContext& game, Node* mainui, Node* batch, Label* batchT
 void TalkLayer::buildPage() {
     list_ = hash_list::split(game_.save().getTalkList(role_));
     if (list_.empty()) {
-        empty_ = addLabel(*this, "暂无聊天信息", 26, kMutedText, {320, height_ / 2}, {0.5f, 0.5f},
+        empty_ = addLabel(*this, kEmptyText, 26, kMutedText, {320, height_ / 2}, {0.5f, 0.5f},
                           "talkEmpty");
     } else {
         lv_ = ListView::create({TalkItem::kWidth, height_});
