@@ -5,6 +5,7 @@
 
 #include "app/NoticeQueue.h"
 #include "app/items/ContentSource.h"
+#include "app/rules/DateOutcome.h"
 #include "app/rules/SmsEnergy.h"
 #include "app/utils/SaveStore.h"
 
@@ -94,7 +95,7 @@ int Conversation::worstButton() const {
 
 std::vector<OptionSlot> Conversation::options() const {
     if (isRegularStage()) return {{1, p_ + 1}, {2, p_ + 2}, {3, p_ + 3}};
-    return {{2, impression_ < 70 ? N : N - 2}};
+    return {{2, dateSucceeds(impression_) ? N - 2 : N}};
 }
 
 CoverSkin Conversation::coverAtEntry() const {
@@ -147,7 +148,7 @@ std::optional<Conversation::Choice> Conversation::choose(int button) {
     } else {
         // Stage 10 chosen: the impression now picks the closing answer.
         removeFlag_ = true;
-        p_ = impression_ < 70 ? N - 1 : N - 3;
+        p_ = dateSucceeds(impression_) ? N - 3 : N - 1;
     }
     deps_.save.setCurIndexByNPC(sex_, "curIndex" + id, p_);
     removeId_ = isRegularStage() ? worstButton() : 0;

@@ -76,7 +76,7 @@ OutcomeResult applyDateOutcome(const DateOutcomeDeps& deps, const std::string& s
         data.Appraisal = 100;
         deps.dm.saveData(true);
     }
-    result.success = impression >= 70;
+    result.success = dateSucceeds(impression);
     result.diamondsBefore = deps.save.getDiamondsNums();
     result.diamondsAfter = result.diamondsBefore;
     if (result.success) {

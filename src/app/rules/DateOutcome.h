@@ -28,6 +28,13 @@ struct DateOutcomeDeps {
     Analytics& analytics;
 };
 
+// A date succeeds from this impression on; the conversation's heart turns red there and the
+// closing stage offers the answer that leads to success.
+constexpr int kSuccessImpression = 70;
+[[nodiscard]] constexpr bool dateSucceeds(int impression) {
+    return impression >= kSuccessImpression;
+}
+
 // Writes the end of a date with character `charId` of partner sex `sex` at impression
 // `impression` (70 or more succeeds): contacts, diamonds, best impression, achievements, the
 // first circle post, the failure countdown, the rating prompt and the liking record. Everything is

@@ -11,6 +11,7 @@
 #include "app/layers/GameLayer.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/TapHandler.h"
+#include "app/rules/DateOutcome.h"
 #include "app/rules/ReplyAids.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
@@ -618,7 +619,7 @@ void GameScene::hideCover() {
 
 void GameScene::updateHeart() {
     const int i = conversation_->impression();
-    heart_->setSpriteFrame(i >= 70 ? "#heart_red.png" : "#heart_blue.png");
+    heart_->setSpriteFrame(dateSucceeds(i) ? "#heart_red.png" : "#heart_blue.png");
     heartFill_->setScaleX(0.7f * static_cast<float>(std::clamp(i, 0, 100)) / 100.f);
     heartText_->setString(std::to_string(i) + "%");
 }
@@ -636,7 +637,7 @@ void GameScene::showHeartToast() {
     toast->addChild(title);
     auto value = Label::create(std::to_string(i) + "%", 26);
     value->setName("heartToastValue");
-    value->setTextColor(i < 70 ? Color4B{57, 208, 226, 255} : Color4B{208, 57, 100, 255});
+    value->setTextColor(dateSucceeds(i) ? Color4B{208, 57, 100, 255} : Color4B{57, 208, 226, 255});
     value->setPosition(s.width / 2, 22);
     toast->addChild(value);
     toast->setScale(0.8f);

@@ -51,6 +51,12 @@ TEST_F(DateOutcomeTest, FirstSuccessAtSeventy) {
     EXPECT_EQ(t.analytics->bonuses, std::vector<std::string>{"10 7"});
 }
 
+TEST_F(DateOutcomeTest, TheScreensThresholdIsTheOutcomes) {
+    for (int impression : {69, 70}) {
+        EXPECT_EQ(dateSucceeds(impression), end(16, impression).success) << impression;
+    }
+}
+
 TEST_F(DateOutcomeTest, RepeatedSuccessesCountPerfectDatesButNotTheContactAgain) {
     end(5, 100);
     EXPECT_EQ(t.save().getDiamondsNums(), 70);
