@@ -51,7 +51,7 @@ std::shared_ptr<SmsCounter> SmsCounter::create(SaveStore& save, const Clock& clo
 
 void SmsCounter::show(long long count) {
     shown_ = count;
-    text_->setString(std::to_string(count) + "/50");
+    text_->setString(std::to_string(count) + "/" + std::to_string(SmsEnergy::kFull));
 }
 
 void SmsCounter::open() {
