@@ -83,8 +83,7 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
     showOptions();
     applyRemoveHide();
     sms_->open();
-    diamondsShown_ = game.save().getDiamondsNums();
-    diamondText_->setString(std::to_string(diamondsShown_));
+    showDiamonds(game.save().getDiamondsNums());
     updateHeart();
     if (finished || conversation_->awaitingAnswer()) {
         cover_->setVisible(true);

@@ -7,6 +7,7 @@
 #include "app/MyApp.h"
 #include "app/SceneCallbacks.h"
 #include "app/rules/Conversation.h"
+#include "app/rules/HubRules.h"
 #include "app/rules/SmsEnergy.h"
 #include "app/scenes/ConversationGuide.h"
 #include "engine/node/Scene.h"
@@ -56,7 +57,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] bool panelOpen() const { return chooseSwitch_; }
     [[nodiscard]] const std::string& coverSkin() const;
     [[nodiscard]] long long diamondsShown() const { return diamondsShown_; }
-    [[nodiscard]] bool rolling() const { return rollStep_ > 0; }
+    [[nodiscard]] bool rolling() const { return roll_.running(); }
 
     [[nodiscard]] const char* typeName() const override { return "GameScene"; }
 
@@ -115,6 +116,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     void showSuccessLayer();
     void addGold(long long amount);
     void diamondsRoll();
+    void showDiamonds(long long count);
     void stopRoll();
     void playEffect(const std::string& path);
     void playAlways(const std::string& path);
@@ -157,9 +159,8 @@ class GameScene final : public Scene, public SceneCallbacks {
     bool aidBusy_ = false;
     bool successTouched_ = false;
     long long diamondsShown_ = 0;
-    long long rollValue_ = 0;
-    long long rollTarget_ = 0;
-    long long rollStep_ = 0;
+    long long rollFrom_ = 0;  // where the counter rolls from when the gain animation arrives
+    DiamondRoll roll_;
     float transcriptY_ = 0;
     float panelClosedY_ = 0;
 };

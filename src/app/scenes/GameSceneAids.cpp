@@ -53,8 +53,7 @@ bool GameScene::payForAid(const AidPrice& price) {
         return false;
     }
     game_.analytics().event(price.spendEvent, price.spendLabel);
-    diamondsShown_ = game_.save().getDiamondsNums();
-    diamondText_->setString(std::to_string(diamondsShown_));
+    showDiamonds(game_.save().getDiamondsNums());
     return true;
 }
 

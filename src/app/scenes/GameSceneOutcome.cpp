@@ -128,7 +128,7 @@ void GameScene::success() {
     auto dim = LayerColor::create({0, 0, 0, 100}, 640, height_);
     dim->setName("outcomeDim");
     addChild(dim, kZDim);
-    rollValue_ = result.diamondsBefore;
+    rollFrom_ = result.diamondsBefore;
     if (result.success) {
         playSuccess(result.gain());
     } else {
@@ -236,10 +236,11 @@ void GameScene::showSuccessLayer() {
 // ---- diamonds ------------------------------------------------------------------------------
 
 void GameScene::relaodSmsAndDiaUI() {
-    rollValue_ = diamondsShown_;
+    // A roll in progress ends at its target: the new gain counts from there.
+    rollFrom_ = roll_.running() ? roll_.target() : diamondsShown_;
     const long long saved = game_.save().getDiamondsNums();
     sms_->refresh();
-    addGold(saved - rollValue_);
+    addGold(saved - rollFrom_);
 }
 
 void GameScene::addGold(long long amount) {
@@ -258,31 +259,29 @@ void GameScene::addGold(long long amount) {
         ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.1, 1.1f), DelayTime::create(0.5),
         Spawn::create(ScaleTo::create(0.4, 0.6f), MoveTo::create(0.4, diamondWorld())),
         FadeOut::create(0.2), CallFunc::create([this] {
-            rollTarget_ = game_.save().getDiamondsNums();
-            rollStep_ = std::max<long long>(1, (rollTarget_ - rollValue_ + 59) / 60);
-            if (rollTarget_ <= rollValue_) {
-                diamondsShown_ = rollTarget_;
-                diamondText_->setString(std::to_string(diamondsShown_));
-                rollStep_ = 0;
-            }
+            roll_.rollTo(rollFrom_, game_.save().getDiamondsNums());
+            if (!roll_.running()) showDiamonds(roll_.value());
         }),
         RemoveSelf::create()));
 }
 
 void GameScene::diamondsRoll() {
-    if (rollStep_ <= 0) return;
-    rollValue_ += rollStep_;
-    if (rollValue_ < rollTarget_) {
-        diamondText_->setString(std::to_string(rollValue_));
-        return;
+    if (!roll_.running()) return;
+    const long long value = roll_.step();
+    if (roll_.running()) {
+        diamondText_->setString(std::to_string(value));
+    } else {
+        showDiamonds(value);
     }
-    diamondsShown_ = rollTarget_;
-    diamondText_->setString(std::to_string(diamondsShown_));
-    rollStep_ = 0;
+}
+
+void GameScene::showDiamonds(long long count) {
+    diamondsShown_ = count;
+    diamondText_->setString(std::to_string(count));
 }
 
 void GameScene::stopRoll() {
-    rollStep_ = 0;
+    roll_ = DiamondRoll{};
 }
 
 }  // namespace hl

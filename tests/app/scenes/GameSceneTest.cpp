@@ -351,5 +351,27 @@ TEST_F(GameSceneTest, RewardsFromElsewhereRollTheDiamondCounter) {
     EXPECT_FALSE(scene().rolling());
 }
 
+TEST_F(GameSceneTest, ASecondRewardDuringTheRollNeverTurnsTheCounterBack) {
+    bed.open(2);
+    bed.save().setDiamondsNums(80);
+    scene().relaodSmsAndDiaUI();
+    for (int i = 0; i < 300 && !scene().rolling(); ++i)
+        bed.run(1.0 / 60);
+    ASSERT_TRUE(scene().rolling());
+    bed.run(0.2);
+    bed.save().setDiamondsNums(140);
+    scene().relaodSmsAndDiaUI();
+    EXPECT_EQ(bed.find("goldGainText")->text(), "x60");
+    long long last = 0;
+    for (int i = 0; i < 300; ++i) {
+        bed.run(1.0 / 60);
+        const long long shown = std::atoll(bed.find("diamondText")->text().c_str());
+        EXPECT_GE(shown, last) << "frame " << i;
+        last = shown;
+    }
+    EXPECT_EQ(last, 140);
+    EXPECT_FALSE(scene().rolling());
+}
+
 }  // namespace
 }  // namespace hl::test
