@@ -22,7 +22,11 @@ class AnimationNode : public Node {
     // `folder` ends with "/" and holds skeleton.json and skeleton.atlas.
     static std::shared_ptr<AnimationNode> create(const std::string& folder, float scale = 1);
 
+    // Plays `animation` once or looping. `done` fires once when a single play ends (about a
+    // second for a stand-in), at once when the figure has no such animation, never while looping.
     void play(const std::string& animation, bool loop, std::function<void()> done = {});
+    // Shows the figure's skin `skin` (the cover: "1" no SMS, "2" date over, "3" typing, "5"
+    // declined); a stand-in is rebuilt with that skin's caption.
     void setSkin(const std::string& skin);
     [[nodiscard]] const std::string& animation() const { return animation_; }
     [[nodiscard]] const std::string& skin() const { return skin_; }

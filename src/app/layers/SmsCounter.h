@@ -40,6 +40,7 @@ class SmsCounter : public Node {
     [[nodiscard]] long long shownCount() const { return shown_; }
     [[nodiscard]] SmsEnergy& energy() { return energy_; }
 
+    // A short tap (a release with no popup shown): the screen's own action.
     void setOnShortTap(std::function<void()> fn) { onShortTap_ = std::move(fn); }
     // After every tick that credited an SMS (the conversation screen lifts its no-SMS cover).
     void setOnCredit(std::function<void(const SmsEnergy::Tick&)> fn) { onCredit_ = std::move(fn); }

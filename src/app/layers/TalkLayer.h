@@ -43,9 +43,13 @@ class TalkLayer : public Node {
     [[nodiscard]] const std::vector<std::shared_ptr<TalkItem>>& itemlists() const {
         return itemlists_;
     }
+    // The row of `charId`; nullptr when the list has none.
     [[nodiscard]] TalkItem* item(int charId) const;
+    // The scrolling list; nullptr while the talk list is empty.
     [[nodiscard]] ListView* listView() const { return lv_.get(); }
+    // The unread count last given to the badge.
     [[nodiscard]] int nmNums() const { return nmNums_; }
+    // The stored talk list as last read (character numbers as text, top row first).
     [[nodiscard]] const std::vector<std::string>& list() const { return list_; }
 
     [[nodiscard]] const char* typeName() const override { return "TalkLayer"; }

@@ -45,8 +45,8 @@ class FirstLoginScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] const char* typeName() const override { return "FirstLoginScene"; }
 
   private:
-    void buildFigures(float midY);
-    void buildNameField(float midY);
+    void buildFigures(float raise);
+    void buildNameField(float raise);
     void buildButtons(float raise);
     void saveData();
 
