@@ -171,23 +171,7 @@ void GameScene::buildHeader() {
     }
     header->addChild(bar);
 
-    auto back = Node::create();
-    back->setName("backBtn");
-    back->setContentSize({140, kHeaderH});
-    back->setPosition(0, kStatusH);
-    auto arrow = Sprite::create("#btn_back.png");
-    arrow->setPosition(34, kHeaderH / 2);
-    back->addChild(arrow);
-    auto backText = Label::create(kBackText, 28);
-    backText->setName("backText");
-    backText->setAnchorPoint({0, 0.5f});
-    backText->setPosition(58, kHeaderH / 2);
-    back->addChild(backText);
-    addTapHandler(*back, {.down = {},
-                          .tap = [this] { leaveTo({1}, "slideInL", 0.3); },
-                          .cancelled = {},
-                          .enabled = {}});
-    header->addChild(back);
+    buildBackButton(*header);
 
     title_ = Label::create(row_ ? row_->name : key_, 30);
     title_->setName("titleText");
@@ -207,6 +191,30 @@ void GameScene::buildHeader() {
     sms_->setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
     header->addChild(sms_);
 
+    buildDiamondCounter(*header);
+}
+
+void GameScene::buildBackButton(Node& parent) {
+    auto back = Node::create();
+    back->setName("backBtn");
+    back->setContentSize({140, kHeaderH});
+    back->setPosition(0, kStatusH);
+    auto arrow = Sprite::create("#btn_back.png");
+    arrow->setPosition(34, kHeaderH / 2);
+    back->addChild(arrow);
+    auto backText = Label::create(kBackText, 28);
+    backText->setName("backText");
+    backText->setAnchorPoint({0, 0.5f});
+    backText->setPosition(58, kHeaderH / 2);
+    back->addChild(backText);
+    addTapHandler(*back, {.down = {},
+                          .tap = [this] { leaveTo({1}, "slideInL", 0.3); },
+                          .cancelled = {},
+                          .enabled = {}});
+    parent.addChild(back);
+}
+
+void GameScene::buildDiamondCounter(Node& parent) {
     auto diamond = Sprite::create("#bg_count.png");
     if (diamond->getContentSize().width <= 0) diamond->setContentSize({150, 46});
     diamond->setName("diamondBtn");
@@ -227,7 +235,7 @@ void GameScene::buildHeader() {
                                  },
                              .cancelled = {},
                              .enabled = {}});
-    header->addChild(diamond);
+    parent.addChild(diamond);
     diamondBtn_ = diamond;
 }
 
@@ -280,6 +288,13 @@ void GameScene::buildPanel() {
     auto body = LayerColor::create({248, 248, 250, 255}, 640, kPanelBody);
     panel_->addChild(body, -1);
 
+    buildPanelBar();
+    buildOptionButtons();
+    buildCover();
+    buildAidLooks();
+}
+
+void GameScene::buildPanelBar() {
     auto bar = Sprite::create("#i_frame_foot.png");
     if (bar->getContentSize().width <= 0) bar->setContentSize({640, kBarH});
     bar->setName("chooseBar");
@@ -319,7 +334,9 @@ void GameScene::buildPanel() {
                           .cancelled = {},
                           .enabled = {}});
     panel_->addChild(help, 3);
+}
 
+void GameScene::buildOptionButtons() {
     for (int k = 0; k < 3; ++k) {
         auto button = Sprite::create("#btn_option.png");
         if (button->getContentSize().width <= 0) button->setContentSize({600, 84});
@@ -338,7 +355,9 @@ void GameScene::buildPanel() {
         panel_->addChild(button);
         optionBtns_[static_cast<std::size_t>(k)] = button;
     }
+}
 
+void GameScene::buildCover() {
     cover_ = AnimationNode::create("Ani/singleAni/");
     cover_->setName("cover");
     cover_->setPosition(320, 255);
@@ -348,7 +367,11 @@ void GameScene::buildPanel() {
     // The cover takes every touch on the options it hides.
     addTapHandler(*cover_, {.down = {}, .tap = {}, .cancelled = {}, .enabled = {}});
     panel_->addChild(cover_, 5);
+}
 
+// The instant-reply button above the bar; it and the remove marker carry a video mark when their
+// aid is paid by video.
+void GameScene::buildAidLooks() {
     const bool byVideo = instantReplyByVideo(game_.app().dm().data());
     secondBack_ = Sprite::create(byVideo ? "#i_second_back_2.png" : "#i_second_back.png");
     secondBack_->setName("secondBackBtn");

@@ -65,8 +65,14 @@ class GameScene final : public Scene, public SceneCallbacks {
     // building (GameScene.cpp)
     void buildBackground();
     void buildHeader();
+    void buildBackButton(Node& parent);
+    void buildDiamondCounter(Node& parent);
     void buildHeartBar(Node& parent, Vec2 at);
     void buildPanel();
+    void buildPanelBar();
+    void buildOptionButtons();
+    void buildCover();
+    void buildAidLooks();
     void buildFooter();
     void ensureSheets();
 
