@@ -312,16 +312,17 @@ void MainScene::showLoginLayer() {
 }
 
 void MainScene::pushSmsAdLayer() {
-    backEvent();
-    showPage(4, true);
-    shopSubPage_ = 3;
-    updateBtnImage(4);
+    openShopSubPage(3);
 }
 
 void MainScene::pushDiamondsAdLayer() {
+    openShopSubPage(2);
+}
+
+void MainScene::openShopSubPage(int code) {
     backEvent();
     showPage(4, true);
-    shopSubPage_ = 2;
+    shopSubPage_ = code;
     updateBtnImage(4);
 }
 

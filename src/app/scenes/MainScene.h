@@ -80,6 +80,8 @@ class MainScene final : public Scene, public SceneCallbacks {
     void applyArguments(int charId);
     void attachTabs();
     void onTabTouched(int n);
+    // Closes a sub-screen and turns to the shop on sub-page `code` (2 diamonds, 3 SMS).
+    void openShopSubPage(int code);
     void showDiamondGain(long long gain);
     void startRoll();
     void rollStep();
