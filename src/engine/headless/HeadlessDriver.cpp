@@ -109,17 +109,7 @@ void HeadlessDriver::stepFrames(int frames, double dt) {
 }
 
 std::optional<Image> HeadlessDriver::renderFrame() {
-    Director& d = engine_.director();
-    if (!device_ || device_->width() != d.windowWidth() || device_->height() != d.windowHeight()) {
-        renderer_.reset();
-        device_ = createSoftwareRenderDevice(d.windowWidth(), d.windowHeight());
-        renderer_ = std::make_unique<Renderer>(*device_);
-    }
-    DrawList list;
-    d.buildDrawList(list);
-    renderer_->setView(d.viewScale(), static_cast<float>(d.windowHeight()));
-    renderer_->submit(list, {0, 0, 0});
-    return device_->readPixels();
+    return capture_.capture(engine_.director());
 }
 
 bool HeadlessDriver::tapAt(float x, float y, std::string&) {

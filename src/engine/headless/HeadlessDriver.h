@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/headless/Script.h"
+#include "engine/render/FrameCapture.h"
 #include "platform/image/Image.h"
 
 namespace hl {
@@ -46,8 +47,7 @@ class HeadlessDriver {
     Engine& engine_;
     GameHost& host_;
     VirtualClock& clock_;
-    std::unique_ptr<RenderDevice> device_;
-    std::unique_ptr<Renderer> renderer_;
+    FrameCapture capture_;
     std::int64_t nextTouch_ = 100;
 };
 

@@ -8,6 +8,7 @@
 #include "app/layers/GameLayer.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/LoadingScene.h"
+#include "engine/render/FrameCapture.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/ListView.h"
 #include "platform/fs/FileUtils.h"
@@ -53,15 +54,7 @@ class GameSceneReviewTest : public ::testing::Test {
 
     // Draws the current frame with the software renderer into `dir`/`file`.
     void shoot(const std::string& file) {
-        Director& d = bed.director();
-        auto device = createSoftwareRenderDevice(d.windowWidth(), d.windowHeight());
-        ASSERT_NE(device, nullptr);
-        Renderer renderer(*device);
-        DrawList list;
-        d.buildDrawList(list);
-        renderer.setView(d.viewScale(), static_cast<float>(d.windowHeight()));
-        renderer.submit(list, {0, 0, 0});
-        auto image = device->readPixels();
+        auto image = FrameCapture().capture(bed.director());
         ASSERT_TRUE(image.has_value());
         EXPECT_TRUE(savePng(*image, dir + file)) << file;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/FrameCapture.h"
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -61,19 +63,8 @@ class EngineTestBed {
     }
 
     // Draws the current frame with the software renderer.
-    Image render() {
-        if (!device_) {
-            device_ =
-                createSoftwareRenderDevice(director().windowWidth(), director().windowHeight());
-            renderer_ = std::make_unique<Renderer>(*device_);
-        }
-        DrawList list;
-        director().buildDrawList(list);
-        renderer_->setView(director().viewScale(), static_cast<float>(director().windowHeight()));
-        renderer_->submit(list, {0, 0, 0});
-        return device_->readPixels().value_or(Image{});
-    }
-    RenderDevice* device() { return device_.get(); }
+    Image render() { return capture_.capture(director()).value_or(Image{}); }
+    RenderDevice* device() { return capture_.device(); }
 
     // Pixel at design coordinates (y up) in a rendered image.
     static Color4B pixel(const Image& img, float x, float y) {
@@ -114,8 +105,7 @@ class EngineTestBed {
     std::string dir_;
     FileUtils files_;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<RenderDevice> device_;
-    std::unique_ptr<Renderer> renderer_;
+    FrameCapture capture_;
     LogSink previousSink_;
 };
 
