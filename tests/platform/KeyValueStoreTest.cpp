@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/KilledWriter.h"
 #include "platform/TempDir.h"
 #include "platform/kv/SqliteKeyValueStore.h"
 
@@ -56,27 +57,14 @@ std::string integrityCheck(const std::string& path) {
 TEST(SqliteKeyValueStore, EverySetThatReturnedSurvivesSigkill) {
     test::TempDir dir;
     const std::string path = dir.file("save.db");
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        SqliteKeyValueStore kv(path);
-        for (int i = 0;; ++i) {
+    const int last = test::runUntilKilled(
+        [&path](int i) {
+            static SqliteKeyValueStore kv(path);  // opened once, in the child
             kv.set("key" + std::to_string(i % 50), std::to_string(i));
             kv.set("counter", std::to_string(i));
-            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
-        }
-    }
-    close(fds[1]);
-    int last = -1;
-    for (int n = 0; n < 400; ++n) {
-        ASSERT_EQ(read(fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(fds[0]);
+        },
+        400);
+    ASSERT_GE(last, 0);
 
     EXPECT_EQ(integrityCheck(path), "ok");
     SqliteKeyValueStore kv(path);

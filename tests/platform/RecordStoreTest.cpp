@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "platform/KilledWriter.h"
 #include "platform/TempDir.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/record/RecordStore.h"
@@ -74,27 +75,14 @@ TEST(FileRecordStore, AnotherKeyCannotOpenTheRecord) {
 // verifiable record, at least as new as the last save that returned.
 TEST(FileRecordStore, FileIsAlwaysWholeWhenKilledMidSave) {
     test::TempDir dir;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        FileRecordStore store(dir.str(), "data.dat", "key-1");
-        std::string padding(20000, 'x');
-        for (int i = 0;; ++i) {
+    const int last = test::runUntilKilled(
+        [&dir](int i) {
+            static FileRecordStore store(dir.str(), "data.dat", "key-1");  // in the child
+            static const std::string padding(20000, 'x');
             store.save({{"counter", i}, {"padding", padding}});
-            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(1);
-        }
-    }
-    close(fds[1]);
-    int last = -1;
-    for (int n = 0; n < 150; ++n) {
-        ASSERT_EQ(read(fds[0], &last, sizeof last), static_cast<ssize_t>(sizeof last));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    close(fds[0]);
+        },
+        150);
+    ASSERT_GE(last, 0);
 
     FileRecordStore store(dir.str(), "data.dat", "key-1");
     auto onDisk = store.open(*FileUtils::readFile(store.path()));
