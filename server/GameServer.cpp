@@ -53,7 +53,7 @@ GameServer::GameServer(ServerStore& store, ServerOptions options)
     http_->set_payload_max_length(options_.maxBodyBytes);
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
-    http_->set_keep_alive_timeout(5);
+    http_->set_keep_alive_timeout(2);  // idle connections do not hold a thread for long
     route();
 }
 
