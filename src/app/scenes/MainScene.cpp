@@ -5,6 +5,8 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/layers/FindLayer.h"
+#include "app/layers/RoleIntro.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/TalkLayer.h"
 #include "app/rules/SmsEnergy.h"
@@ -62,6 +64,7 @@ MainScene::MainScene(GameContext& game, int pageIndex, int charId)
         [this](double) {
             if (!firstFrameShown_) announceFirstFrame();
             if (talklayer_) talklayer_->update();
+            if (findlayer_) findlayer_->update();
         },
         0);
 }
@@ -204,7 +207,14 @@ void MainScene::buildPages() {
     talklayer_ =
         std::make_shared<TalkLayer>(game_, mainui_.get(), batch_.get(), batchText_.get(), height);
     pages_[0]->addChild(talklayer_);
-    // The contacts, discover and shop pages are added by their own screens' code.
+    talklayer_->openRoleIntro = [this](int charId, TalkItem& row, int mode) {
+        RoleIntro::open(game_, *this, charId,
+                        std::static_pointer_cast<TalkItem>(row.shared_from_this()),
+                        discovery::cardModeFrom(mode));
+    };
+    findlayer_ = std::make_shared<FindLayer>(game_, *this, height);
+    pages_[2]->addChild(findlayer_);
+    // The contacts and shop pages are added by their own screens' code.
 }
 
 Node* MainScene::page(int n) const {

@@ -12,6 +12,7 @@
 namespace hl {
 
 class GameContext;
+class FindLayer;
 class PageView;
 class SmsCounter;
 class TalkLayer;
@@ -62,6 +63,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] long long guideId() const { return guideId_; }
     [[nodiscard]] Node* curLayer() const { return curLayer_.get(); }
     [[nodiscard]] TalkLayer* talklayer() const { return talklayer_.get(); }
+    [[nodiscard]] FindLayer* findlayer() const { return findlayer_.get(); }
     [[nodiscard]] long long diamondsNums() const { return diamondsNums_; }
     [[nodiscard]] SmsCounter& smsCounter() const { return *smsCounter_; }
     [[nodiscard]] std::string diamondsText() const { return diamondsTxt_->getString(); }
@@ -111,6 +113,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<Sprite> tabIcons_[4];
     std::shared_ptr<Node> pages_[4];
     std::shared_ptr<TalkLayer> talklayer_;
+    std::shared_ptr<FindLayer> findlayer_;
     std::shared_ptr<Node> curLayer_;
 };
 
