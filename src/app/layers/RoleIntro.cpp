@@ -102,8 +102,8 @@ void RoleIntro::fillParticulars() {
     }
     if (auto* pic = layout_->findByName<ImageView>("pic")) {
         pic->loadTexture(row ? row->pic : "");
-        Size size = pic->getContentSize();
-        if (size.height > 0) pic->setScale(516.f / size.height * 0.98f);
+        const float room = pic->getParent() ? pic->getParent()->getContentSize().height : 0;
+        if (float h = pic->getContentSize().height; h > 0 && room > 0) pic->setScale(room / h);
     }
     auto* name = layout_->findByName<Label>("nameText");
     if (name) name->setString(row ? row->name : role_ + std::to_string(charId_));

@@ -11,6 +11,7 @@
 #include "engine/action/Action.h"
 #include "engine/app/Engine.h"
 #include "engine/node/Label.h"
+#include "engine/node/NineSlice.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
@@ -109,6 +110,7 @@ void SweepLayer::saosaosao() {
             soundId_ = engine->sound().playEffect(kScanSound, true);
     }
     scanning_ = true;
+    if (auto* hint = layout_->findByName("scanText")) hint->setVisible(true);
     finds_ = discovery::takeFinds(pool, game_.random());
     show(1);
     if (radar_) {
@@ -136,6 +138,7 @@ void SweepLayer::show(std::size_t i) {
 
 void SweepLayer::endRadar() {
     scanning_ = false;
+    if (auto* hint = layout_->findByName("scanText")) hint->setVisible(false);
     stopSound();
     if (rescan_) rescan_->setVisible(true);
     sweepDate_ = game_.save().getSweepDate(role_);
@@ -156,11 +159,17 @@ void SweepLayer::addFindButton(std::size_t slot, int id, bool animated) {
     button->setPressedActionEnabled(false);
     button->setPosition(place->getPosition());
     if (row) {
+        // The name sits on a dark pill so that it reads over the radar's rings.
         auto label = Label::create(row->name, 30);
-        label->setTextColor({43, 43, 43, 255});
+        label->setTextColor({255, 255, 255, 255});
         label->setName("findName");
-        label->setPosition(button->getContentSize().width / 2, -24);
-        button->addChild(label);
+        auto pill = NineSlice::create("#i_frame2.png");
+        const Size text = label->getContentSize();
+        pill->setContentSize({text.width + 36, text.height + 12});
+        pill->setPosition(button->getContentSize().width / 2, -28);
+        label->setPosition(pill->getContentSize().width / 2, pill->getContentSize().height / 2);
+        pill->addChild(label);
+        button->addChild(pill);
     }
     button->addClickEventListener([this, id](Widget*) {
         RoleIntro::open(game_, main_, id, nullptr, discovery::CardMode::Unlock);
