@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/rules/Discovery.h"
+#include "app/scenes/MainPages.h"
 #include "engine/layout/Layout.h"
 #include "engine/widgets/Widget.h"
 
@@ -21,13 +22,13 @@ class MainScene;
 // published, and cooldowns that end light their badges.
 // Node names: "circleEntry", "shakeEntry", "sweepEntry", "jingpinEntry", "gameEntry",
 // "shakeBadge", "sweepBadge", "newPostIcon".
-class FindLayer : public Node {
+class FindLayer : public Node, public MainPage {
   public:
     FindLayer(GameContext& game, MainScene& main, float height);
 
     using Node::update;
     // Every frame, from the main screen: the due post, then shake and sweep readiness.
-    void update();
+    void update() override;
 
     void onFriendBtnClick();
     void onShakeBtnClick();

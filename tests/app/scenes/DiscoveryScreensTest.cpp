@@ -92,7 +92,7 @@ TEST_F(DiscoveryTest, EntriesOpenByTutorialPositionAndLockedOnesWaitForTheirToas
           Case{17, true, true, true}, Case{101, false, false, false}}) {
         player(c.guide);
         MainScene& main = openMain();
-        ASSERT_NE(main.findlayer(), nullptr);
+        ASSERT_NE(dynamic_cast<FindLayer*>(main.pageContent(3)), nullptr);
         // Whether tapping `entry` passes its gate (a locked one shows the toast).
         auto opens = [&](const char* entry, bool open, bool hasScreen = true) {
             bed.run(1.1);  // any earlier toast has gone
