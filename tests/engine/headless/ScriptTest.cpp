@@ -2,6 +2,8 @@
 // the gallery that ends in a screenshot.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <filesystem>
 #include <fstream>
 
@@ -118,6 +120,72 @@ TEST(Script, DrivesTheGameThroughTapsWaitsAndExpectations) {
     EXPECT_EQ(host.videos, std::vector<bool>{true});
     EXPECT_GT(bed.clock.now() - start, 3600);
     EXPECT_LT(bed.clock.now() - start, 3601);
+}
+
+// A host that records what reaches it of a shake and of set-kv; a phone or a desktop.
+class ShakeHost final : public GameHost {
+  public:
+    explicit ShakeHost(bool bySensor) : bySensor_(bySensor) {}
+    void launch(SceneStage& stage, Scheduler&) override {
+        auto scene = Scene::create();
+        if (!bySensor_) {
+            auto button = Label::create("摇一摇", 30);
+            button->setName("shakeBtn");
+            button->setPosition(320, 200);
+            auto l = std::make_shared<TouchListener>();
+            Node* b = button.get();
+            l->onBegan = [b](const Touch& t) { return b->hitTest(t.location); };
+            l->onEnded = [this](const Touch&) { ++buttonTaps; };
+            button->addTouchListener(l);
+            scene->addChild(button);
+        }
+        stage.setAccelerometerListener([this](double x, double y, double z) {
+            samples.push_back(x + y + z);
+            times.push_back(clock->now());
+        });
+        stage.present(scene, {});
+    }
+    void shutdown() override {}
+    std::optional<std::string> savedValue(const std::string& key) override {
+        auto it = kv.find(key);
+        return it == kv.end() ? std::nullopt : std::optional(it->second);
+    }
+    bool setSavedValue(const std::string& key, const std::string& value) override {
+        kv[key] = value;
+        return true;
+    }
+    void videoResult(bool) override {}
+    void shake() override { ++shakes; }
+    [[nodiscard]] bool shakesBySensor() const override { return bySensor_; }
+
+    const VirtualClock* clock = nullptr;
+    int shakes = 0, buttonTaps = 0;
+    std::vector<double> samples, times;
+    std::map<std::string, std::string> kv;
+
+  private:
+    bool bySensor_;
+};
+
+TEST(Script, ShakeSendsSamplesPastTheGateOnPhonesAndTapsTheButtonOnTheDesktop) {
+    EngineTestBed phoneBed;
+    ShakeHost phone(true);
+    phone.clock = &phoneBed.clock;
+    EXPECT_EQ(runScript(phoneBed, phone, "shake\nset-kv guidetype 17\nexpect-kv guidetype 17\n"),
+              0);
+    ASSERT_EQ(phone.samples.size(), 3u);
+    // The jolt is more than 0.1 s after the resting sample and crosses 1200 by far.
+    EXPECT_GT(phone.times[1] - phone.times[0], 0.1);
+    EXPECT_GT((phone.samples[1] - phone.samples[0]) / (phone.times[1] - phone.times[0]) * 100,
+              1200);
+    EXPECT_EQ(phone.shakes, 0);
+
+    EngineTestBed deskBed;
+    ShakeHost desk(false);
+    desk.clock = &deskBed.clock;
+    EXPECT_EQ(runScript(deskBed, desk, "shake\n"), 0);
+    EXPECT_EQ(desk.buttonTaps, 1);
+    EXPECT_TRUE(desk.samples.empty());
 }
 
 struct Failure {

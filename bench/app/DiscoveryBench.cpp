@@ -1,0 +1,89 @@
+// The discovery screens: one frame (update and draw submission) of the sweep radar while its
+// three finds reveal, and of the shake animation with its find panel growing.
+#include <benchmark/benchmark.h>
+
+#include "app/scenes/LoadingScene.h"
+#include "app/scenes/MainScene.h"
+#include "engine/render/DrawList.h"
+#include "scenes/GameSceneFixture.h"
+
+namespace hl::test {
+namespace {
+
+// A girl-cast player at the tutorial position that opens every entry, on the discover page.
+void openDiscoverPage(GameSceneBed& bed) {
+    for (const auto& sheet : LoadingScene::spriteSheets())
+        bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
+    bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
+    bed.start();
+    bed.save().setFirstLogin(false);
+    bed.save().setRoleSex("girl");
+    bed.save().setTalkList("girl", "1");
+    bed.save().setGuideType(17);
+    bed.app().enterScene("MainScene", {3});
+    bed.run(1.0 / 60);
+}
+
+// Opens the entry `entry` afresh (a new scan, or a new shake) and brings it to `seconds` in.
+void reopen(GameSceneBed& bed, const char* entry, double seconds, bool shake) {
+    auto* main = dynamic_cast<MainScene*>(bed.director().runningScene());
+    main->backEvent();
+    bed.save().setSweepDate("girl", 0);
+    bed.save().setSweepChatIds("girl", "");
+    bed.save().setShakeId("girl", 0);
+    bed.run(1.0 / 60);
+    bed.tap(entry);
+    if (shake) bed.tap("shakeBtn");
+    bed.run(seconds);
+}
+
+void frames(benchmark::State& state, const char* entry, double from, double span, bool shake) {
+    GameSceneBed bed;
+    openDiscoverPage(bed);
+    DrawList list;
+    const int perRun = static_cast<int>(span * 60);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % perRun == 0) {
+            state.PauseTiming();
+            reopen(bed, entry, from, shake);
+            state.ResumeTiming();
+        }
+        bed.director().step(1.0 / 60);
+        bed.director().buildDrawList(list);
+        benchmark::DoNotOptimize(list);
+    }
+}
+
+// 6.5 s to 9.5 s into a scan: the radar turns, the second find has just grown, the third grows.
+void BM_SweepRadarFrame(benchmark::State& state) {
+    frames(state, "sweepEntry", 6.5, 3.0, false);
+}
+BENCHMARK(BM_SweepRadarFrame)->Unit(benchmark::kMicrosecond);
+
+// The first two seconds after a shake: animation "2", then the panel and the button growing.
+void BM_ShakeFrame(benchmark::State& state) {
+    frames(state, "shakeEntry", 0, 2.0, true);
+}
+BENCHMARK(BM_ShakeFrame)->Unit(benchmark::kMicrosecond);
+
+// Opening each screen once its textures are loaded (they are after the first opening).
+void BM_OpenScreen(benchmark::State& state, const char* entry) {
+    GameSceneBed bed;
+    openDiscoverPage(bed);
+    auto* main = dynamic_cast<MainScene*>(bed.director().runningScene());
+    for (auto _ : state) {
+        state.PauseTiming();
+        main->backEvent();
+        bed.save().setSweepDate("girl", 0);
+        bed.save().setSweepChatIds("girl", "");
+        bed.run(1.0 / 60);
+        state.ResumeTiming();
+        bed.tap(entry);
+    }
+}
+BENCHMARK_CAPTURE(BM_OpenScreen, shake, "shakeEntry")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenScreen, sweep, "sweepEntry")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace hl::test
