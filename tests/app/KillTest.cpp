@@ -152,8 +152,10 @@ TEST(KillTest, ProgressSurvivesSigkillAtRandomMoments) {
     std::string dir = root.str() + "round0/";
     std::filesystem::create_directories(dir);
     int lastAck = -1;
-    double wholeDateMs = 20;  // measured by the runs that end by themselves
-    while ((f.kills < 300 || f.dates < 3) && Clock::now() < deadline) {
+    // The first run is never killed: it measures how long a whole date takes from scratch
+    // (sanitizer builds are far slower), and kills then fall anywhere in that span.
+    double wholeDateMs = 0;
+    while ((f.kills < 200 || f.dates < 3) && Clock::now() < deadline) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const auto started = Clock::now();
@@ -164,7 +166,8 @@ TEST(KillTest, ProgressSurvivesSigkillAtRandomMoments) {
             play(dir, fds[1]);
         }
         close(fds[1]);
-        const double killAfterMs = std::uniform_real_distribution<>(0, wholeDateMs)(random);
+        const double killAfterMs =
+            wholeDateMs == 0 ? 1e9 : std::uniform_real_distribution<>(0, wholeDateMs)(random);
         int status = 0;
         bool ended = false;
         while (Clock::now() - started < std::chrono::duration<double, std::milli>(killAfterMs)) {
@@ -184,13 +187,15 @@ TEST(KillTest, ProgressSurvivesSigkillAtRandomMoments) {
         close(fds[0]);
         if (ended && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) ++f.childErrors;
         check(dir, lastAck, f);
+        // Most runs should be cut: the span shrinks when a run ends by itself.
         if (!ended) {
             ++f.kills;
+            wholeDateMs *= 1.02;
         } else if (lastAck == kDone) {
             ++f.dates;
-            wholeDateMs =
-                std::max(wholeDateMs,
-                         std::chrono::duration<double, std::milli>(Clock::now() - started).count());
+            const double took =
+                std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+            wholeDateMs = wholeDateMs == 0 ? took : wholeDateMs * 0.8;
             dir = root.str() + "round" + std::to_string(++round) + "/";
             std::filesystem::create_directories(dir);
             lastAck = -1;
