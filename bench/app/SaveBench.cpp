@@ -74,6 +74,32 @@ void BM_ReplySetSequence(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplySetSequence)->Unit(benchmark::kMicrosecond);
 
+// The same reply as the game writes it: one transaction, one commit.
+void BM_ReplyAsOneAction(benchmark::State& state) {
+    auto dir = benchDir("reply-action");
+    hl::SqliteKeyValueStore kv((dir / "save.db").string());
+    hl::SystemClock clock;
+    hl::SaveStore save(kv, clock);
+    save.resetProcessByNpc("girl", "process8");
+    long long i = 0;
+    for (auto _ : state) {
+        ++i;
+        hl::SaveStore::Transaction action(save);
+        save.setSmsNums(save.getSmsNums() - 1);
+        save.setSmsSaveDate(clock.nowSeconds());
+        save.setImpression("girl", 8, i % 100);
+        save.setProcessByNPC("girl", "process8", 2 + i % 40);
+        save.setCurIndexByNPC("girl", "curIndex8", 1 + 4 * (i % 10));
+        save.setNoticeInfos("girl8-" + std::to_string(clock.nowSeconds()) + "-30-0");
+        save.setAchNumByName("sendsms", save.getAchNumByName("sendsms") + 1);
+        save.moveTalkList("girl", 8);
+        save.setIsRemoveAnswer("girl", 8, false);
+        if (i % 40 == 0) save.resetProcessByNpc("girl", "process8");
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_ReplyAsOneAction)->Unit(benchmark::kMicrosecond);
+
 // The write the coalesced save makes for a record with 36 liking records and 10 gift kinds.
 void BM_RecordSave(benchmark::State& state) {
     auto dir = benchDir("record");

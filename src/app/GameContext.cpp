@@ -76,6 +76,8 @@ GameContext::GameContext(Config config, Settings settings, GameServices services
     // Until a screen installs the real toast and dialog, they are console lines.
     globals_.showBoxFn = [](const std::string& text) { logLine("Globals", "showBox", text); };
     globals_.showDialogFn = [](const std::string& text) { logLine("Globals", "showDialog", text); };
+    // Lost writes are never silent: the action was dropped whole and the player is told.
+    save_->setWriteFailureHandler([] { showDialog(kSaveWriteFailedText); });
     shellCallbacks_ = std::make_unique<ShellCallbackHandler>(*this);
     services_.shell->setListener(shellCallbacks_.get());
     httpRequest_ = std::make_unique<HttpRequest>(*this, services_.http.get());

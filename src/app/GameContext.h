@@ -121,6 +121,10 @@ class GameContext {
     SceneCallbacks* runningScene_ = nullptr;
 };
 
+// The dialog after a write of the save store failed (the action was not kept).
+inline constexpr const char* kSaveWriteFailedText =
+    "存档写入失败：刚才这一步没有保存，请检查存储空间后再试。";
+
 // The game's globals, as its screens know them.
 [[nodiscard]] MyApp& app();
 [[nodiscard]] DataManager& g_dm();

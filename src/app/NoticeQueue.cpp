@@ -1,6 +1,8 @@
 #include "app/NoticeQueue.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "app/utils/SaveStore.h"
 #include "platform/clock/Clock.h"
@@ -24,7 +26,45 @@ bool parseWhole(const std::string& text, long long& out) {
     return true;
 }
 
+// Due when save_times + times <= now, without overflow for hand-edited extremes.
+bool isDue(const NoticeEntry& e, long long now) {
+    long long readyAt = 0;
+    if (__builtin_add_overflow(e.save_times, e.times, &readyAt)) return e.times < 0;
+    return readyAt <= now;
+}
+
 }  // namespace
+
+NoticeQueue::NoticeQueue(SaveStore& save, const Clock& clock) : save_(save), clock_(clock) {
+    save_.addRollbackListener(this, [this] { rereadAfterRollback(); });
+}
+
+NoticeQueue::~NoticeQueue() {
+    save_.removeRollbackListener(this);
+}
+
+// After a dropped action the saved text is what it was before; the lists follow it. Notices
+// still ready stay ready; one the dropped action had consumed is pending again (and, being due,
+// ready at the next tick).
+void NoticeQueue::rereadAfterRollback() {
+    std::vector<NoticeEntry> wasReady = std::move(result_);
+    result_.clear();
+    StringToTableByNoticeInfos();
+    std::vector<NoticeEntry> pending;
+    for (auto& entry : info_) {
+        auto same = std::find_if(wasReady.begin(), wasReady.end(), [&](const NoticeEntry& r) {
+            return r.char_id == entry.char_id && r.save_times == entry.save_times &&
+                   r.times == entry.times && r.nums == entry.nums;
+        });
+        if (same != wasReady.end()) {
+            wasReady.erase(same);
+            result_.push_back(entry);
+        } else {
+            pending.push_back(entry);
+        }
+    }
+    info_ = std::move(pending);
+}
 
 std::string NoticeQueue::entryText(const NoticeEntry& e) {
     return e.char_id + "-" + std::to_string(e.save_times) + "-" + std::to_string(e.times) + "-" +
@@ -45,7 +85,7 @@ bool NoticeQueue::parseEntry(const std::string& text, NoticeEntry& out) {
     if (parts.size() != 4 || parts[0].empty()) return false;
     long long saved = 0, times = 0, nums = 0;
     if (!parseWhole(parts[1], saved) || !parseWhole(parts[2], times) ||
-        !parseWhole(parts[3], nums)) {
+        !parseWhole(parts[3], nums) || nums < 0 || nums > 3) {
         return false;
     }
     out = {parts[0], saved, times, static_cast<int>(nums)};
@@ -99,16 +139,39 @@ int NoticeQueue::getNoticeInfoPos(const std::string& key, int nums) const {
 void NoticeQueue::updateTimes() {
     const long long now = clock_.nowSeconds();
     bool changed = false;
-    for (auto it = info_.begin(); it != info_.end();) {
-        if (now - it->save_times >= it->times) {
-            result_.push_back(*it);
-            it = info_.erase(it);
+    std::vector<NoticeEntry> waiting;
+    waiting.reserve(info_.size());
+    for (auto& entry : info_) {
+        if (entry.save_times > now) {  // the clock was set back: count from now
+            entry.save_times = now;
+            changed = true;
+        }
+        if (isDue(entry, now)) {
+            result_.push_back(std::move(entry));
             changed = true;
         } else {
-            ++it;
+            waiting.push_back(std::move(entry));
         }
     }
+    info_ = std::move(waiting);
     if (changed) SaveNoticeInfos();
+}
+
+const NoticeEntry* NoticeQueue::firstReady(NoticeKind kind) const {
+    for (const auto& entry : result_) {
+        if (noticeKind(entry.nums) == kind) return &entry;
+    }
+    return nullptr;
+}
+
+bool NoticeQueue::removeReady(const std::string& key, int nums) {
+    auto it = std::find_if(result_.begin(), result_.end(), [&](const NoticeEntry& e) {
+        return e.char_id == key && e.nums == nums;
+    });
+    if (it == result_.end()) return false;
+    result_.erase(it);
+    SaveNoticeInfos();
+    return true;
 }
 
 std::string NoticeQueue::getTableCharId() const {

@@ -29,6 +29,7 @@ void ShellCallbackHandler::AdvertResult(bool ok) {
     if (!ok) return;
     GlobalState& g = game_.globals();
     SaveStore& save = game_.save();
+    SaveStore::Transaction action(save);  // the reward is one action, whatever screen applies it
     Analytics& analytics = game_.analytics();
     const std::string sex = save.getRoleSex();
     switch (g.vedioResultType) {

@@ -12,12 +12,15 @@ namespace hl::test {
 // survive a restart of the game like files on disk do.
 class KvView final : public KeyValueStore {
   public:
-    explicit KvView(MemoryKeyValueStore& s) : s_(s) {}
+    explicit KvView(KeyValueStore& s) : s_(s) {}
     std::optional<std::string> get(const std::string& k) const override { return s_.get(k); }
     bool set(const std::string& k, const std::string& v) override { return s_.set(k, v); }
+    bool begin() override { return s_.begin(); }
+    bool commit() override { return s_.commit(); }
+    void rollback() override { s_.rollback(); }
 
   private:
-    MemoryKeyValueStore& s_;
+    KeyValueStore& s_;
 };
 
 class RecordView final : public RecordStore {

@@ -20,6 +20,7 @@
 #include "platform/kv/KeyValueStore.h"
 #include "platform/record/RecordStore.h"
 #include "platform/shell/Shell.h"
+#include "support/FailingStore.h"
 #include "support/StoreViews.h"
 
 namespace hl::test {
@@ -64,7 +65,7 @@ class TestGame {
     GameContext& start(double windowW = 640, double windowH = 1136) {
         stop();
         GameServices services;
-        services.kv = std::make_unique<KvView>(kv);
+        services.kv = std::make_unique<KvView>(failing);
         services.records = std::make_unique<RecordView>(records);
         auto s = std::make_unique<FakeShell>();
         s->version = shellVersion;
@@ -129,6 +130,7 @@ class TestGame {
     VirtualClock clock;
     Scheduler scheduler;
     MemoryKeyValueStore kv;
+    FailingStore failing{kv};  // the game writes through this: tests turn failures on
     MemoryRecordStore records;
     std::shared_ptr<FixtureContent> content;
     std::map<std::string, std::string> onlineParams;

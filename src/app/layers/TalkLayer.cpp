@@ -4,6 +4,7 @@
 
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/rules/AnswerDelivery.h"
 #include "app/rules/MessageList.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -121,7 +122,7 @@ void TalkLayer::moveRowToTop(int charId) {
 }
 
 void TalkLayer::update() {
-    auto arrival = message_list::takeReadyReply(game_.save(), game_.app().notices(), role_);
+    auto arrival = answer_delivery::takeReadyReply(game_.save(), game_.app().notices(), role_);
     if (!arrival || !arrival->currentSex) return;
     moveRowToTop(arrival->id);
     showUnread(game_.save().getNewMessageNums(role_));
@@ -130,7 +131,7 @@ void TalkLayer::update() {
 void TalkLayer::reloadViewAndData() {
     stopCountdowns();
     auto arrivals =
-        message_list::deliverAllPendingReplies(game_.save(), game_.app().notices(), role_);
+        answer_delivery::deliverAllPendingReplies(game_.save(), game_.app().notices(), role_);
     bool mine =
         std::any_of(arrivals.begin(), arrivals.end(), [](const auto& a) { return a.currentSex; });
     if (mine) {

@@ -5,6 +5,7 @@
 
 #include "app/NoticeQueue.h"
 #include "app/items/ContentSource.h"
+#include "app/rules/AnswerDelivery.h"
 #include "app/rules/DateOutcome.h"
 #include "app/rules/SmsEnergy.h"
 #include "app/utils/SaveStore.h"
@@ -44,9 +45,11 @@ Conversation::Conversation(Deps deps, std::string sex, int charId, bool instantR
       key_(sex_ + std::to_string(charId)),
       instant_(instantReplies),
       replyTimes_(instantReplies ? std::vector<int>(10, 3) : std::move(replyTimes)) {
-    const std::string id = std::to_string(charId_);
-    impression_ = static_cast<int>(deps_.save.getImpression(sex_, charId_));
-    p_ = static_cast<int>(deps_.save.getCurIndexByNPC(sex_, "curIndex" + id));
+    impression_ =
+        static_cast<int>(std::clamp<long long>(deps_.save.getImpression(sex_, charId_), 0, 100));
+    // A damaged stage reads as the nearest sound one: a stage start, or the end.
+    const long long stored = deps_.save.getCurIndexByNPC(sex_, charId_);
+    p_ = stored > N ? N + 1 : static_cast<int>(std::max<long long>(1, stored));
     removeFlag_ = deps_.save.getIsRemoveAnswer(sex_, charId_);
     if (p_ > N - 4) {
         removeFlag_ = true;
@@ -62,7 +65,7 @@ std::optional<std::vector<std::string>> Conversation::line(int n) const {
 
 std::vector<int> Conversation::processLines() const {
     std::vector<int> lines;
-    auto [process, times] = deps_.save.getProcessByNPC(sex_, "process" + std::to_string(charId_));
+    auto [process, times] = deps_.save.getProcessByNPC(sex_, charId_);
     for (const auto& item : hash_list::split(process))
         lines.push_back(std::atoi(item.c_str()));
     return lines;
@@ -109,14 +112,33 @@ bool Conversation::outOfSms() const {
 }
 
 void Conversation::appendProcess(int lineNumber) {
-    deps_.save.setProcessByNPC(sex_, "process" + std::to_string(charId_), lineNumber);
+    deps_.save.setProcessByNPC(sex_, charId_, lineNumber);
 }
 
 std::optional<Conversation::Choice> Conversation::choose(int button) {
     if (button < 1 || button > 3 || isFinished() || awaitingAnswer()) return std::nullopt;
     if (outOfSms()) return std::nullopt;
     if (isClosingStage() && button != 2) return std::nullopt;
-    const std::string id = std::to_string(charId_);
+    // One action: when a write fails nothing of it is kept, here or in the store.
+    const Conversation before = *this;
+    SaveStore::Transaction action(deps_.save);
+    auto choice = chooseWithin(button);
+    if (!action.commit()) {
+        restore(before);
+        return std::nullopt;
+    }
+    return choice;
+}
+
+void Conversation::restore(const Conversation& before) {
+    p_ = before.p_;
+    impression_ = before.impression_;
+    removeFlag_ = before.removeFlag_;
+    removeId_ = before.removeId_;
+    replies_ = before.replies_;
+}
+
+std::optional<Conversation::Choice> Conversation::chooseWithin(int button) {
     if (!removeFlag_) {
         removeFlag_ = true;
         deps_.save.setIsRemoveAnswer(sex_, charId_, true);
@@ -129,7 +151,7 @@ std::optional<Conversation::Choice> Conversation::choose(int button) {
         choice.text = l && !l->empty() ? l->front() : "";
         appendProcess(choice.line);
         p_ = N + 1;
-        deps_.save.setCurIndexByNPC(sex_, "curIndex" + id, p_);
+        deps_.save.setCurIndexByNPC(sex_, charId_, p_);
         choice.closingSent = true;
         choice.impression = impression_;
         return choice;
@@ -150,7 +172,7 @@ std::optional<Conversation::Choice> Conversation::choose(int button) {
         removeFlag_ = true;
         p_ = dateSucceeds(impression_) ? N - 3 : N - 1;
     }
-    deps_.save.setCurIndexByNPC(sex_, "curIndex" + id, p_);
+    deps_.save.setCurIndexByNPC(sex_, charId_, p_);
     removeId_ = isRegularStage() ? worstButton() : 0;
     std::size_t entry = static_cast<std::size_t>(std::clamp(replies_, 1, 10) - 1);
     choice.replyDelay = entry < replyTimes_.size() ? replyTimes_[entry] : 3;
@@ -160,34 +182,32 @@ std::optional<Conversation::Choice> Conversation::choose(int button) {
 }
 
 std::optional<Conversation::Delivery> Conversation::deliverAnswer() {
-    if (!awaitingAnswer() || isFinished()) return std::nullopt;
+    auto arrival = answer_delivery::deliverReadyReply(deps_.save, deps_.notices, key_, sex_, false);
+    if (!arrival || !arrival->appended) return std::nullopt;
     Delivery delivery;
     if (removeFlag_ && isRegularStage()) {
         removeFlag_ = false;
         delivery.removedOptionBack = true;
     }
-    appendProcess(p_);
     delivery.line = p_;
-    deps_.save.moveTalkList(sex_, charId_);
     if (outOfSms()) {
         delivery.outOfSms = true;
         removeFlag_ = false;
     }
-    deps_.save.setIsRemoveAnswer(sex_, charId_, false);
     return delivery;
 }
 
 std::optional<Conversation::Delivery> Conversation::instantReply(bool afterVideo) {
     if (!awaitingAnswer() || isFinished()) return std::nullopt;
     (void)afterVideo;  // either way an answer that came by itself leaves nothing to do
-    deps_.notices.removeNoticeCharId(key_, 0);
+    auto arrival =
+        answer_delivery::deliverPendingReply(deps_.save, deps_.notices, key_, sex_, false);
+    if (!arrival || !arrival->appended) return std::nullopt;
     Delivery delivery;
     if (removeFlag_) {
         removeFlag_ = false;
         delivery.removedOptionBack = isRegularStage();
     }
-    deps_.save.setIsRemoveAnswer(sex_, charId_, false);
-    appendProcess(p_);
     delivery.line = p_;
     return delivery;
 }
@@ -203,37 +223,6 @@ int Conversation::removeWorstAnswer() {
     removeFlag_ = true;
     deps_.save.setIsRemoveAnswer(sex_, charId_, true);
     return hidden;
-}
-
-void publishCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSource& content,
-                       long long now, const std::string& key, int post) {
-    notices.removeTableBycharId(key);
-    auto who = splitCharacterKey(key);
-    if (!who) return;
-    const std::string entry = std::to_string(who->id) + "-" + std::to_string(post);
-    const std::string record = save.getCircleRecord(who->sex);
-    save.setCircleRecord(who->sex, record.empty() ? entry : entry + "#" + record);
-    save.setCirclePublishDate(who->sex, who->id, post, std::to_string(now));
-    save.setAchNumByName("friendsms", save.getAchNumByName("friendsms") + 1);
-    if (post < 3) {
-        notices.addTableBycharId(key, content.circlePostDelay(key, post + 1).value_or(10),
-                                 post + 1);
-    }
-}
-
-void deliverReplyElsewhere(SaveStore& save, NoticeQueue& notices, const std::string& key) {
-    notices.removeTableBycharId(key);
-    auto who = splitCharacterKey(key);
-    if (!who) return;
-    const std::string id = std::to_string(who->id);
-    auto [process, times] = save.getProcessByNPC(who->sex, "process" + id);
-    // Only an awaited answer is appended: the list's parity is what every screen relies on.
-    if (hash_list::split(process).size() % 2 == 0) {
-        save.setProcessByNPC(who->sex, "process" + id,
-                             save.getCurIndexByNPC(who->sex, "curIndex" + id));
-    }
-    save.setIsRemoveAnswer(who->sex, who->id, false);
-    save.moveTalkList(who->sex, who->id);
 }
 
 }  // namespace hl

@@ -86,7 +86,8 @@ class Conversation {
         int impression = 0;
     };
     // The player sends the option on `button` (1 to 3). Spends the SMS, moves the impression,
-    // appends the line, advances the stage and queues the answer.
+    // appends the line, advances the stage and queues the answer, as one transaction: nullopt
+    // (and nothing changed, in the store or here) when a write failed.
     std::optional<Choice> choose(int button);
 
     struct Delivery {
@@ -94,7 +95,8 @@ class Conversation {
         bool removedOptionBack = false;  // the option hidden by the aid is shown again
         bool outOfSms = false;           // show the no-SMS cover
     };
-    // The character's answer fell due (its ready notice is consumed by the caller).
+    // The character's answer fell due: its ready notice is consumed with the delivery, in one
+    // transaction; nullopt when no answer was awaited (an instant reply delivered it already).
     std::optional<Delivery> deliverAnswer();
 
     // The instant reply: the pending answer is delivered now. `afterVideo`: the video may have
@@ -106,6 +108,8 @@ class Conversation {
     int removeWorstAnswer();
 
   private:
+    std::optional<Choice> chooseWithin(int button);
+    void restore(const Conversation& before);
     [[nodiscard]] std::optional<std::vector<std::string>> line(int n) const;
     [[nodiscard]] int findButton(const char* score) const;
     void appendProcess(int lineNumber);
@@ -122,15 +126,6 @@ class Conversation {
     int removeId_ = 0;
     int replies_ = 0;  // reply counter r: the entry for the next answer's delay
 };
-
-// The per-frame delivery of notices that are not this screen's own answer.
-// A circle post notice: records post `post` of `key` in its partner sex's friend circle, saves its
-// publication time, counts "friendsms", queues the next post and consumes the notice.
-void publishCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSource& content,
-                       long long now, const std::string& key, int post);
-// Another character's answer: appends its saved stage start to its process list, clears its
-// remove flag, moves it to the front of its message list and consumes the notice.
-void deliverReplyElsewhere(SaveStore& save, NoticeQueue& notices, const std::string& key);
 
 // The partner sex and character number of a key ("girl8" → "girl", 8); nullopt when malformed.
 struct CharacterKey {

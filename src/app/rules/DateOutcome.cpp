@@ -70,6 +70,7 @@ void writeFailure(const DateOutcomeDeps& d, const std::string& sex, int charId, 
 
 OutcomeResult applyDateOutcome(const DateOutcomeDeps& deps, const std::string& sex, int charId,
                                int impression, long long now) {
+    SaveStore::Transaction action(deps.save);  // joins the closing line's action
     OutcomeResult result;
     GameData& data = deps.dm.data();
     if (data.Appraisal == 0 && deps.save.getGuideType() == 17) {

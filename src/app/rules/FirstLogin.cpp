@@ -1,6 +1,7 @@
 #include "app/rules/FirstLogin.h"
 
 #include "app/DataManager.h"
+#include "app/GameData.h"
 #include "app/utils/SaveStore.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/log/Log.h"
@@ -63,19 +64,28 @@ EnterCheck checkEnter(const std::string& role, const std::string& name,
     return EnterCheck::Ok;
 }
 
-void saveFirstLogin(SaveStore& save, DataManager& dm, Analytics& analytics, const std::string& role,
+bool saveFirstLogin(SaveStore& save, DataManager& dm, Analytics& analytics, const std::string& role,
                     const std::string& name) {
+    // The starter gifts are in data.dat before the flag says the first login happened; a kill
+    // in between repeats the first login, which tops the gifts up to 5 rather than adding 5.
+    for (int gift : {1, 2}) {
+        const GiftEntry* owned = dm.getJpOwnedTbl(gift);
+        const int have = owned ? owned->num : 0;
+        if (have < 5) dm.addJingPinOwned(gift, 5 - have);
+    }
+    dm.saveData(true);
+    SaveStore::Transaction action(save);
     save.setRoleName(name);
     save.setRoleSex(role);
-    save.setFirstLogin(false);
     save.setSoundEnable(true);
     save.setIconId(1);
     save.setTalkList("girl", "1");
     save.setTalkList("boy", "1");
-    dm.addJingPinOwned(1, 5);
-    dm.addJingPinOwned(2, 5);
+    save.setFirstLogin(false);
+    if (!action.commit()) return false;
     analytics.event("boy1", "role_unlock");
     analytics.event("girl1", "role_unlock");
+    return true;
 }
 
 }  // namespace hl

@@ -41,8 +41,9 @@ enum class EnterCheck {
 [[nodiscard]] std::string trimSpaces(const std::string& text);
 
 // The first-start writes: the name and partner sex, first login done, sound on, portrait 1,
-// character 1 in both message lists, 5 of gifts 1 and 2, and the two unlock events.
-void saveFirstLogin(SaveStore& save, DataManager& dm, Analytics& analytics, const std::string& role,
+// character 1 in both message lists, 5 of gifts 1 and 2, and the two unlock events. One action:
+// false (and the first login still to do) when the save store could not write it.
+bool saveFirstLogin(SaveStore& save, DataManager& dm, Analytics& analytics, const std::string& role,
                     const std::string& name);
 
 }  // namespace hl

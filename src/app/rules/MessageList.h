@@ -10,8 +10,8 @@ class ContentSource;
 class NoticeQueue;
 class SaveStore;
 
-// The message list's rules: row previews, unread state, failure countdown texts, and delivering
-// the characters' answers that fall due while the main screen is shown.
+// The message list's rules: row previews, unread state and failure countdown texts (the answers
+// that fall due while the main screen is shown are delivered by answer_delivery).
 namespace message_list {
 
 // Cuts `text` to at most `maxBytes` bytes without splitting a UTF-8 character.
@@ -40,26 +40,6 @@ struct FailureCountdown {
 };
 [[nodiscard]] FailureCountdown failureCountdown(long long failTime, long long failedCdSeconds,
                                                 long long now);
-
-// The answer of character `id` of `sex` arrives: its saved stage start is appended to its
-// process list and its remove flag cleared. Returns false (and changes nothing) when no answer
-// was awaited.
-bool deliverAnswer(SaveStore& save, const std::string& sex, int id);
-
-struct Arrival {
-    std::string sex;
-    int id = 0;
-    bool currentSex = false;  // the row moves to the top and counts as unread
-};
-
-// The per-frame step: takes the first ready notice when it is a reply notice (of either partner
-// sex), delivers it, moves its row to the front and counts it unread for the current partner sex.
-std::optional<Arrival> takeReadyReply(SaveStore& save, NoticeQueue& notices,
-                                      const std::string& currentSex);
-
-// The reward refresh: delivers every pending reply notice of both sexes at once, in stored order.
-std::vector<Arrival> deliverAllPendingReplies(SaveStore& save, NoticeQueue& notices,
-                                              const std::string& currentSex);
 
 }  // namespace message_list
 }  // namespace hl

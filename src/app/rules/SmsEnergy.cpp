@@ -25,7 +25,8 @@ std::optional<long long> SmsEnergy::refillClock() const {
     if (text.empty()) return std::nullopt;
     char* end = nullptr;
     long long value = std::strtoll(text.c_str(), &end, 10);
-    if (*end != '\0') return std::nullopt;  // a damaged clock counts as none
+    // A damaged clock (not a number, before 1970 or beyond the game's range) counts as none.
+    if (*end != '\0' || value < 0 || value > kMaxStoredNumber) return std::nullopt;
     return value;
 }
 
@@ -37,6 +38,7 @@ void SmsEnergy::setClock(long long epochSeconds) {
 }
 
 bool SmsEnergy::catchUp() {
+    SaveStore::Transaction action(save_);  // the count and its clock move together
     auto started = refillClock();
     if (!started) return false;
     long long n = count();
@@ -63,6 +65,7 @@ bool SmsEnergy::catchUp() {
 }
 
 bool SmsEnergy::spendOneSms() {
+    SaveStore::Transaction action(save_);
     long long n = count() - 1;
     bool running = refillClock().has_value();
     if (!running && n < kFull) {
@@ -74,6 +77,7 @@ bool SmsEnergy::spendOneSms() {
 }
 
 SmsEnergy::Tick SmsEnergy::refillTick() {
+    SaveStore::Transaction action(save_);
     Tick tick;
     tick.count = count();
     auto started = refillClock();

@@ -144,19 +144,23 @@ void FirstLoginScene::onEnterBtn() {
         case EnterCheck::Ok:
             break;
     }
+    if (!saveData()) return;  // the store could not write: the player was told, and may retry
     enterListener_->enabled = false;
-    saveData();
     game_.app().dm().PlayVideo(3);
     game_.app().enterScene("MainScene", {}, "fade", 0.3);
 }
 
-void FirstLoginScene::saveData() {
+bool FirstLoginScene::saveData() {
     if (Engine* engine = Engine::current()) {
         engine->spriteFrames().addSpriteFrames("img/ui_" + role_ + ".plist",
                                                "img/ui_" + role_ + ".png");
     }
-    saveFirstLogin(game_.save(), game_.app().dm(), game_.analytics(), role_, field_->getString());
+    if (!saveFirstLogin(game_.save(), game_.app().dm(), game_.analytics(), role_,
+                        field_->getString())) {
+        return false;
+    }
     game_.app().dm().saveData();
+    return true;
 }
 
 void FirstLoginScene::onExit() {

@@ -48,7 +48,7 @@ class FirstLoginScene final : public Scene, public SceneCallbacks {
     void buildFigures(float raise);
     void buildNameField(float raise);
     void buildButtons(float raise);
-    void saveData();
+    bool saveData();
 
     GameContext& game_;
     std::string role_;

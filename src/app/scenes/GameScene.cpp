@@ -11,6 +11,7 @@
 #include "app/layers/GameLayer.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
+#include "app/rules/AnswerDelivery.h"
 #include "app/rules/DateOutcome.h"
 #include "app/rules/ReplyAids.h"
 #include "app/utils/SaveStore.h"
@@ -534,6 +535,9 @@ void GameScene::onOption(int button) {
     if (outcomeStarted_ || cover_->isVisible()) return;
     guide_->optionChosen(*this, game_.save().getGuideType());
     removeMarker_->setVisible(false);
+    // The closing line and the date's outcome are one action: a kill between them would leave
+    // a finished conversation without its outcome.
+    SaveStore::Transaction action(game_.save());
     auto choice = conversation_->choose(button);
     if (!choice) return;
     if (!choice->closingSent) {
@@ -558,13 +562,12 @@ void GameScene::checkNotices() {
     const std::string key = app.getTableCharId();
     const int post = app.getNumsByCharId();
     if (post != 0) {
-        publishCirclePost(game_.save(), app.notices(), game_.content(), game_.clock().nowSeconds(),
-                          key, post);
+        answer_delivery::publishCirclePost(game_.save(), app.notices(), game_.content(),
+                                           game_.clock().nowSeconds(), key, post);
     } else if (key == key_) {
-        deliverOwnAnswer();
-        app.removeTableBycharId(key);
+        deliverOwnAnswer();  // consumes the notice with the answer
     } else {
-        deliverReplyElsewhere(game_.save(), app.notices(), key);
+        answer_delivery::deliverReadyReply(game_.save(), app.notices(), key, sex_, false);
     }
 }
 

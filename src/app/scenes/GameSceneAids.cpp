@@ -68,7 +68,9 @@ void GameScene::onSecondBackBtn() {
                          "diamond_consumebyMiaoHui",
                          "MiaoHui"};
     // Paid: the answer is written at once (the pending notice removed, the line appended), so
-    // leaving during the toast loses nothing; the bubble follows the toast.
+    // leaving during the toast loses nothing; the bubble follows the toast. The payment and the
+    // answer are one action.
+    SaveStore::Transaction action(game_.save());
     if (payForAid(price)) instantReplyFree();
 }
 
@@ -97,6 +99,7 @@ void GameScene::onRemoveAid() {
                          kRemoveWorstCost,
                          "diamond_consumebyQuchukoufen",
                          "Quchukoufen"};
+    SaveStore::Transaction action(game_.save());  // the payment and the hidden option
     if (!payForAid(price)) return;
     showAidToast(kRemoved, false, {});
     removeBadResult();

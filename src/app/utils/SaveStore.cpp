@@ -1,5 +1,6 @@
 #include "app/utils/SaveStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,17 +51,29 @@ std::string numberText(double value) {
 
 namespace {
 
-// Whole-text number parsing: surrounding spaces allowed, nothing else.
+// Whole-text decimal number: surrounding spaces allowed, an optional sign, digits with at most
+// one decimal point; no hex, exponent, inf or nan, and nothing beyond the game's range.
 std::optional<double> parseNumber(const std::string& text) {
-    const char* begin = text.c_str();
-    while (*begin == ' ' || *begin == '\t')
-        ++begin;
-    if (*begin == '\0') return std::nullopt;
-    char* end = nullptr;
-    double value = std::strtod(begin, &end);
-    while (*end == ' ' || *end == '\t')
-        ++end;
-    if (*end != '\0' || !std::isfinite(value)) return std::nullopt;
+    std::size_t i = text.find_first_not_of(" \t");
+    std::size_t last = text.find_last_not_of(" \t");
+    if (i == std::string::npos) return std::nullopt;
+    const std::string body = text.substr(i, last - i + 1);
+    std::size_t k = body[0] == '-' || body[0] == '+' ? 1 : 0;
+    bool digits = false, point = false;
+    for (; k < body.size(); ++k) {
+        if (body[k] >= '0' && body[k] <= '9') {
+            digits = true;
+        } else if (body[k] == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    double value = std::strtod(body.c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(kMaxStoredNumber)) {
+        return std::nullopt;
+    }
     return value;
 }
 
@@ -83,12 +96,16 @@ std::optional<double> SaveStore::getNumber(const std::string& key, double def) c
 }
 
 long long SaveStore::getInt(const std::string& key, long long def) const {
-    auto value = getNumber(key, static_cast<double>(def));
-    if (!value) {
-        logLine("SaveUtils", "getNumber", key + " 的值不是数字, 按默认值 " + idText(def));
+    auto text = store_.get(key);
+    if (!text) return def;
+    auto value = parseNumber(*text);
+    if (!value || *value != std::floor(*value)) {
+        logLine("SaveUtils", "getNumber",
+                key + " 的值不是范围内的整数 (" + std::to_string(text->size()) +
+                    " 字节), 按默认值 " + idText(def));
         return def;
     }
-    return static_cast<long long>(std::floor(*value));
+    return static_cast<long long>(*value);
 }
 
 bool SaveStore::getFlag(const std::string& key, bool def) const {
@@ -98,15 +115,15 @@ bool SaveStore::getFlag(const std::string& key, bool def) const {
 }
 
 void SaveStore::setText(const std::string& key, const std::string& value) {
-    store_.set(key, value);
+    write(key, value);
 }
 
 void SaveStore::setNumber(const std::string& key, double value) {
-    store_.set(key, hash_list::numberText(value));
+    write(key, hash_list::numberText(value));
 }
 
 void SaveStore::setFlag(const std::string& key, bool value) {
-    store_.set(key, value ? "true" : "false");
+    write(key, value ? "true" : "false");
 }
 
 std::string SaveStore::nowHourMinute() const {
@@ -146,13 +163,13 @@ void SaveStore::setNoticeInfos(const std::string& text) {
     setText("noticeinfo", text);
 }
 long long SaveStore::getSmsNums() const {
-    return getInt("smsnums", 50);
+    return std::max(0LL, getInt("smsnums", 50));  // a balance is never below 0
 }
 void SaveStore::setSmsNums(long long n) {
     setNumber("smsnums", static_cast<double>(n));
 }
 long long SaveStore::getDiamondsNums() const {
-    return getInt("diamondsnums", 20);
+    return std::max(0LL, getInt("diamondsnums", 20));
 }
 void SaveStore::setDiamondsNums(long long n) {
     setNumber("diamondsnums", static_cast<double>(n));
@@ -337,13 +354,31 @@ std::pair<std::string, std::string> SaveStore::getProcessByNPC(const std::string
     return {getText(sex + key, "1"), getText(sex + "time" + key, nowHourMinute())};
 }
 void SaveStore::setProcessByNPC(const std::string& sex, const std::string& key, long long line) {
+    Transaction both(*this);  // the two lists grow together or not at all
     auto [process, times] = getProcessByNPC(sex, key);
     setText(sex + key, process + "#" + idText(line));
     setText(sex + "time" + key, times + "#" + nowHourMinute());
 }
 void SaveStore::resetProcessByNpc(const std::string& sex, const std::string& key) {
+    Transaction both(*this);
     setText(sex + key, "1");
     setText(sex + "time" + key, nowHourMinute());
+}
+long long SaveStore::getCurIndexByNPC(const std::string& sex, long long id) const {
+    return getCurIndexByNPC(sex, "curIndex" + idText(id));
+}
+void SaveStore::setCurIndexByNPC(const std::string& sex, long long id, long long index) {
+    setCurIndexByNPC(sex, "curIndex" + idText(id), index);
+}
+std::pair<std::string, std::string> SaveStore::getProcessByNPC(const std::string& sex,
+                                                               long long id) const {
+    return getProcessByNPC(sex, "process" + idText(id));
+}
+void SaveStore::setProcessByNPC(const std::string& sex, long long id, long long line) {
+    setProcessByNPC(sex, "process" + idText(id), line);
+}
+void SaveStore::resetProcessByNpc(const std::string& sex, long long id) {
+    resetProcessByNpc(sex, "process" + idText(id));
 }
 long long SaveStore::getImpression(const std::string& sex, long long id) const {
     return getInt(sex + "impression" + idText(id), 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,20 +11,65 @@ namespace hl {
 class KeyValueStore;
 class Clock;
 
+// The largest magnitude a number key may hold (epoch seconds for millions of years, every
+// counter); a stored text beyond it reads as the key's default.
+inline constexpr long long kMaxStoredNumber = 1'000'000'000'000'000LL;
+
 // The player's progress as flat keys of the key-value store (reached in game code as
 // SaveUtils()). Stateless: every get reads the store, every set writes it at once. Keys are the
 // key word joined to the partner sex prefix, the character number and the post number without a
 // separator ("girlimpression8", "girl8circledianzan2"). Lists are "#"-joined texts whose items
 // are compared as texts.
+//
+// One player action is one Transaction: its sets become durable together, and a get inside it
+// sees the sets made before. A set outside any transaction commits at once.
 class SaveStore {
   public:
     SaveStore(KeyValueStore& store, const Clock& clock) : store_(store), clock_(clock) {}
 
+    // The scope of one player action (RAII). A Transaction opened while another is open joins
+    // it: only the outermost commits. Leaving the scope commits. When any set of the action
+    // fails, none of its sets is kept: the store rolls back, the rollback listeners reread what
+    // they hold in memory and the write-failure handler tells the player.
+    class Transaction {
+      public:
+        explicit Transaction(SaveStore& save);
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+        // Ends this scope now. The outermost returns whether every set of the action was made
+        // durable; a nested one returns whether every set so far was written (the outermost
+        // still decides).
+        bool commit();
+        // Ends the action with none of its sets kept (a nested cancel drops the whole action).
+        // No failure is reported to the player.
+        void cancel();
+
+      private:
+        SaveStore& save_;
+        bool ended_ = false;
+    };
+
+    [[nodiscard]] bool inTransaction() const { return depth_ > 0; }
+    // Called when sets were lost: an action rolled back for a failed write, or a single set
+    // outside an action failed. The game shows its dialog from here.
+    void setWriteFailureHandler(std::function<void()> handler) {
+        onWriteFailure_ = std::move(handler);
+    }
+    // Called after an action's sets were dropped, so that copies in memory reread the store.
+    void addRollbackListener(const void* owner, std::function<void()> listener);
+    void removeRollbackListener(const void* owner);
+    // Sets or commits that failed since the store was made.
+    [[nodiscard]] long long writeFailures() const { return writeFailures_; }
+
     // --- typed access to any key ---
     [[nodiscard]] std::string getText(const std::string& key, const std::string& def) const;
-    // The stored number; nullopt when the stored text is not a number, `def` when absent.
+    // The stored number; nullopt when the stored text is not a plain decimal number within
+    // ±kMaxStoredNumber, `def` when absent.
     [[nodiscard]] std::optional<double> getNumber(const std::string& key, double def) const;
-    // The stored number as a whole number; non-numeric texts read as `def`'s "no value" (0).
+    // The stored whole number; any other text (fractions, hex, out of range) reads as `def`,
+    // with a console line.
     [[nodiscard]] long long getInt(const std::string& key, long long def) const;
     [[nodiscard]] bool getFlag(const std::string& key, bool def) const;
     void setText(const std::string& key, const std::string& value);
@@ -102,6 +148,13 @@ class SaveStore {
                                                                       const std::string& key) const;
     void setProcessByNPC(const std::string& sex, const std::string& key, long long line);
     void resetProcessByNpc(const std::string& sex, const std::string& key);
+    // The same by character number ("curIndex" + id, "process" + id).
+    [[nodiscard]] long long getCurIndexByNPC(const std::string& sex, long long id) const;
+    void setCurIndexByNPC(const std::string& sex, long long id, long long index);
+    [[nodiscard]] std::pair<std::string, std::string> getProcessByNPC(const std::string& sex,
+                                                                      long long id) const;
+    void setProcessByNPC(const std::string& sex, long long id, long long line);
+    void resetProcessByNpc(const std::string& sex, long long id);
     [[nodiscard]] long long getImpression(const std::string& sex, long long id) const;
     void setImpression(const std::string& sex, long long id, long long value);
     [[nodiscard]] long long getMaxImpression(const std::string& sex, long long id) const;
@@ -122,12 +175,22 @@ class SaveStore {
                               const std::string& value);
 
   private:
+    bool write(const std::string& key, const std::string& value);
+    void beginAction();
+    bool endAction(bool keep);
+    void reportWriteFailure();
     [[nodiscard]] std::string nowHourMinute() const;
     void removeFromList(const std::string& key, long long id, const std::string& whenEmpty);
     void appendToList(const std::string& key, long long id);
 
     KeyValueStore& store_;
     const Clock& clock_;
+    int depth_ = 0;
+    bool failed_ = false;     // a set of the open action failed (or its begin did)
+    bool cancelled_ = false;  // a scope of the open action asked to drop it
+    long long writeFailures_ = 0;
+    std::function<void()> onWriteFailure_;
+    std::vector<std::pair<const void*, std::function<void()>>> rollbackListeners_;
 };
 
 // "#"-joined list helpers shared by the game's list keys.

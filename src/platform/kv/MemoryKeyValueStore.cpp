@@ -13,4 +13,19 @@ bool MemoryKeyValueStore::set(const std::string& key, const std::string& value) 
     return true;
 }
 
+bool MemoryKeyValueStore::begin() {
+    before_ = values_;
+    return true;
+}
+
+bool MemoryKeyValueStore::commit() {
+    before_.reset();
+    return true;
+}
+
+void MemoryKeyValueStore::rollback() {
+    if (before_) values_ = std::move(*before_);
+    before_.reset();
+}
+
 }  // namespace hl

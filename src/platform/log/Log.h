@@ -7,7 +7,8 @@
 namespace hl {
 
 // Console lines of the game, always in the form "[Module:operation]: text". They stay on in
-// release builds. Tests may install a sink to read what was printed.
+// release builds. Tests may install a sink to read what was printed. A text longer than 512 bytes
+// is cut (on a character boundary) and followed by its whole byte count.
 void logLine(std::string_view module, std::string_view operation, std::string_view text);
 
 // Prints a line that is already formatted (kept for the few lines the game prints verbatim).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/rules/AnswerDelivery.h"
 #include "app/rules/SmsEnergy.h"
 #include "support/FixtureScript.h"
 
@@ -155,26 +156,56 @@ TEST_F(ConversationTest, RemovedWorstAnswerSurvivesAReopenUntilTheNextAnswer) {
     EXPECT_EQ(c->removeId(), 2) << "stage 2's worst option";
 }
 
+// A full disk during a date: the reply is one action, so nothing of it is kept and the player is
+// told; once there is room again the same reply goes through.
+TEST_F(ConversationTest, AWriteFailureDuringAReplyKeepsTheSmsAndTheStage) {
+    std::vector<std::string> dialogs;
+    t.game->globals().showDialogFn = [&](const std::string& text) { dialogs.push_back(text); };
+    Conversation& conv = open();
+    t.failing.failing = true;
+    t.failing.onlyKey = "girlcurIndex3";  // the sets before it went through
+    EXPECT_FALSE(conv.choose(1));
+    EXPECT_EQ(t.save().getSmsNums(), 50) << "the SMS is not spent";
+    EXPECT_EQ(t.save().getSmsSaveDate(), "");
+    EXPECT_EQ(t.save().getImpression("girl", 3), 0);
+    EXPECT_EQ(process(), "1");
+    EXPECT_EQ(t.save().getNoticeInfos(), "");
+    EXPECT_TRUE(t.app().notices().pending().empty());
+    EXPECT_EQ(conv.stageStart(), 1);
+    EXPECT_EQ(conv.impression(), 0);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].rfind("存档", 0), 0u) << dialogs[0];
+
+    t.failing.failing = false;
+    ASSERT_TRUE(conv.choose(1));
+    EXPECT_EQ(t.save().getSmsNums(), 49);
+    EXPECT_EQ(t.save().getCurIndexByNPC("girl", 3), 5);
+    EXPECT_EQ(t.app().notices().pending().size(), 1u);
+    deliverWhenReady();
+    EXPECT_EQ(process(), "1#2#5");
+    EXPECT_EQ(t.save().getNoticeInfos(), "") << "the notice left with its answer";
+}
+
 TEST_F(ConversationTest, OtherNoticesAreDeliveredInTheirOwnPlaces) {
     test::addFixtureScript(*t.content, "boy7");
     t.save().setCurIndexByNPC("boy", "curIndex7", 5);
     t.save().setText("boyprocess7", "1#3");
     t.save().setTalkList("boy", "2#7");
-    deliverReplyElsewhere(t.save(), t.app().notices(), "boy7");
+    answer_delivery::deliverReadyReply(t.save(), t.app().notices(), "boy7", "girl", false);
     EXPECT_EQ(t.save().getProcessByNPC("boy", "process7").first, "1#3#5");
     EXPECT_EQ(t.save().getTalkList("boy"), "7#2");
-    deliverReplyElsewhere(t.save(), t.app().notices(), "boy7");
+    answer_delivery::deliverReadyReply(t.save(), t.app().notices(), "boy7", "girl", false);
     EXPECT_EQ(t.save().getProcessByNPC("boy", "process7").first, "1#3#5") << "delivered once";
 
     t.save().setCircleRecord("boy", "2-1");
-    publishCirclePost(t.save(), t.app().notices(), *t.content, 1234, "boy7", 1);
+    answer_delivery::publishCirclePost(t.save(), t.app().notices(), *t.content, 1234, "boy7", 1);
     EXPECT_EQ(t.save().getCircleRecord("boy"), "7-1#2-1");
     EXPECT_EQ(t.save().getCirclePublishDate("boy", 7, 1), "1234");
     EXPECT_EQ(t.save().getAchNumByName("friendsms"), 1);
     ASSERT_EQ(t.app().notices().pending().size(), 1u);
     EXPECT_EQ(t.app().notices().pending()[0].times, 1000);
     EXPECT_EQ(t.app().notices().pending()[0].nums, 2);
-    publishCirclePost(t.save(), t.app().notices(), *t.content, 1300, "boy7", 3);
+    answer_delivery::publishCirclePost(t.save(), t.app().notices(), *t.content, 1300, "boy7", 3);
     EXPECT_EQ(t.app().notices().pending().size(), 1u) << "no post after the third";
 }
 

@@ -1,3 +1,4 @@
+#include "app/rules/AnswerDelivery.h"
 #include "app/rules/MessageList.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@ namespace hl {
 namespace {
 
 using namespace message_list;
+using namespace answer_delivery;
 
 TEST(MessageList, PreviewCutsAtCharacterBoundariesAndNamesVoiceMessages) {
     test::FixtureContent content;
@@ -84,11 +86,37 @@ TEST_F(MessageListDelivery, RepliesDueInTheSameSecondArriveOnePerFrameLaterOnTop
     EXPECT_FALSE(takeReadyReply(t.save(), t.app().notices(), "girl"));
 }
 
-TEST_F(MessageListDelivery, CirclePostNoticesAreLeftForTheDiscoverPage) {
+TEST_F(MessageListDelivery, CirclePostNoticesAreLeftForTheDiscoverPageAndBlockNothing) {
     t.app().addTableBycharId("girl2", 1, 1);
     t.run(2);
     EXPECT_FALSE(takeReadyReply(t.save(), t.app().notices(), "girl"));
     EXPECT_EQ(t.app().getTableSize(), 1);
+    // An answer due behind the circle post is taken all the same.
+    t.app().addTableBycharId("girl3", 1);
+    t.run(2);
+    auto a = takeReadyReply(t.save(), t.app().notices(), "girl");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->id, 3);
+    EXPECT_EQ(t.save().getProcessByNPC("girl", 3).first, "1#2#5");
+    ASSERT_EQ(t.app().getTableSize(), 1);
+    EXPECT_EQ(t.app().getNumsByCharId(), 1);
+    EXPECT_TRUE(publishReadyCirclePost(t.save(), t.app().notices(), *t.content, 99));
+    EXPECT_EQ(t.save().getCircleRecord("girl"), "2-1");
+    EXPECT_EQ(t.app().getTableSize(), 0);
+}
+
+TEST_F(MessageListDelivery, OnlyAnAwaitedAnswerIsAppendedWhateverTheScreen) {
+    // girl2 finished its script (curIndex 45, even list): a stray notice appends nothing.
+    t.save().setCurIndexByNPC("girl", 2, 45);
+    t.save().setText("girlprocess2", "1#2");
+    t.app().addTableBycharId("girl2", 1);
+    t.run(2);
+    auto a = takeReadyReply(t.save(), t.app().notices(), "girl");
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(a->appended);
+    EXPECT_EQ(t.save().getProcessByNPC("girl", 2).first, "1#2");
+    EXPECT_EQ(t.save().getTalkList("girl"), "4#3#2") << "nothing arrived: the row stays";
+    EXPECT_EQ(t.save().getNoticeInfos(), "") << "the notice is consumed all the same";
 }
 
 TEST_F(MessageListDelivery, RewardRefreshDeliversEveryPendingReplyAtOnce) {

@@ -192,6 +192,21 @@ TEST_F(MainScreensTest, ReplyNoticesMoveTheirRowsToTheTopAndCountUnread) {
     EXPECT_TRUE(main.talklayer()->item(3)->isNew());
 }
 
+// A circle post that falls due first must not hold up the answers behind it.
+TEST_F(MainScreensTest, AnAnswerDueWithACirclePostArrivesOnTheMainScreen) {
+    returningPlayer("1#2");
+    awaitingAnswer(2);
+    MainScene& main = openMain();
+    bed.app().addTableBycharId("girl1", 3, 1);  // circle post 1 of girl1, queued first
+    bed.app().addTableBycharId("girl2", 3);
+    bed.run(3.1);
+    EXPECT_EQ((std::vector<int>{2, 1}), rowOrder(main));
+    EXPECT_EQ(bed.kv.get("girlprocess2").value_or(""), "1#2#3");
+    EXPECT_EQ(badge(), "2") << "girl1 has spoken first too";
+    ASSERT_EQ(bed.app().getTableSize(), 1) << "the post waits for its own screen";
+    EXPECT_EQ(bed.app().getNumsByCharId(), 1);
+}
+
 TEST_F(MainScreensTest, RewardRefreshDeliversEveryPendingAnswerAndRollsTheDiamonds) {
     returningPlayer("1#2#3");
     awaitingAnswer(1);

@@ -1,0 +1,78 @@
+// The save store's action scopes: one commit per player action, nothing of a failed action kept.
+#include <algorithm>
+
+#include "app/utils/SaveStore.h"
+#include "platform/kv/KeyValueStore.h"
+#include "platform/log/Log.h"
+
+namespace hl {
+
+SaveStore::Transaction::Transaction(SaveStore& save) : save_(save) {
+    save_.beginAction();
+}
+
+SaveStore::Transaction::~Transaction() {
+    if (!ended_) commit();
+}
+
+bool SaveStore::Transaction::commit() {
+    if (ended_) return !save_.failed_;
+    ended_ = true;
+    return save_.endAction(true);
+}
+
+void SaveStore::Transaction::cancel() {
+    if (ended_) return;
+    ended_ = true;
+    save_.endAction(false);
+}
+
+void SaveStore::beginAction() {
+    if (depth_++ > 0) return;
+    failed_ = false;
+    cancelled_ = false;
+    if (!store_.begin()) failed_ = true;
+}
+
+bool SaveStore::endAction(bool keep) {
+    if (!keep) cancelled_ = true;
+    if (--depth_ > 0) return !failed_;
+    if (!failed_ && !cancelled_ && store_.commit()) return true;
+    const bool lost = !cancelled_ || failed_;
+    if (failed_ || cancelled_) store_.rollback();  // a failed commit has rolled back already
+    failed_ = false;
+    cancelled_ = false;
+    for (auto& [owner, listener] : rollbackListeners_)
+        listener();
+    if (lost) reportWriteFailure();
+    return false;
+}
+
+bool SaveStore::write(const std::string& key, const std::string& value) {
+    if (depth_ > 0 && (failed_ || cancelled_)) return false;  // the action is dropped already
+    if (store_.set(key, value)) return true;
+    if (depth_ > 0) {
+        failed_ = true;
+    } else {
+        reportWriteFailure();
+    }
+    return false;
+}
+
+void SaveStore::reportWriteFailure() {
+    ++writeFailures_;
+    logLine("SaveStore", "write", "存档写入失败, 这一步没有保存");
+    if (onWriteFailure_) onWriteFailure_();
+}
+
+void SaveStore::addRollbackListener(const void* owner, std::function<void()> listener) {
+    rollbackListeners_.emplace_back(owner, std::move(listener));
+}
+
+void SaveStore::removeRollbackListener(const void* owner) {
+    auto& l = rollbackListeners_;
+    l.erase(std::remove_if(l.begin(), l.end(), [owner](const auto& p) { return p.first == owner; }),
+            l.end());
+}
+
+}  // namespace hl
