@@ -15,6 +15,7 @@
 #include "app/rules/ReplyAids.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
+#include "engine/app/Director.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/node/Label.h"
@@ -402,7 +403,9 @@ void GameScene::buildFooter() {
 
 void GameScene::onEnter() {
     Scene::onEnter();
-    scheduleUpdate();
+    // Notices fall due on the game's one-second tick: polling on the frames the loop wakes for
+    // keeps an idle conversation from drawing or waking 60 times a second.
+    scheduleUpdateOnWake();
     guide_->entered(*this, game_.save().getGuideType());
 }
 
@@ -416,8 +419,12 @@ void GameScene::onExit() {
 
 void GameScene::update(double dt) {
     (void)dt;
+    const int before = game_.app().getTableSize();
     checkNotices();
     diamondsRoll();
+    // One notice a poll: when one was taken the next may be ready too.
+    const bool more = game_.app().getTableSize() < before;
+    if ((more || rolling()) && director()) director()->requestFrame();
 }
 
 bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, double seconds) {

@@ -11,6 +11,7 @@
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
+#include "engine/app/Director.h"
 #include "engine/app/Engine.h"
 #include "engine/widgets/ListView.h"
 #include "platform/log/Log.h"
@@ -58,12 +59,15 @@ MainScene::MainScene(GameContext& game, int pageIndex, int charId)
     applyArguments(charId);
     attachTabs();
     updateBtnImage(pageIndex_);
-    handler_ = schedule(
-        [this](double) {
-            if (!firstFrameShown_) announceFirstFrame();
-            if (talklayer_) talklayer_->update();
-        },
-        0);
+    // Answers fall due on the game's one-second tick: polling on the frames the loop wakes for
+    // keeps the idle screen from waking 60 times a second; one taken, the next may be ready.
+    handler_ = scheduleOnWake([this](double) {
+        if (!firstFrameShown_) announceFirstFrame();
+        if (!talklayer_) return;
+        const int before = game_.app().getTableSize();
+        talklayer_->update();
+        if (game_.app().getTableSize() < before && director()) director()->requestFrame();
+    });
 }
 
 void MainScene::announceFirstFrame() {

@@ -104,12 +104,10 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
     DrawList list;
     bool quit = false;
     while (!quit) {
-        // Sleep until the next frame when something moves, else until the next timer or input.
-        // Frames are stepped at most 60 times a second, so a per-frame timer wakes the loop once
-        // a frame and a screen without one sleeps until its next timer or input.
+        // Frames are stepped at most 60 times a second while something moves on screen; else
+        // the loop sleeps until the next timer, hidden action or input (at most a second).
         double since = std::chrono::duration<double>(Steady::now() - last).count();
-        double due = director.animating() ? kFrame : engine.scheduler().secondsUntilNextTimer();
-        double wait = std::max(due, kFrame) - since;
+        double wait = std::max(director.secondsUntilDue(), kFrame) - since;
         if (director.needsRedraw()) wait = 0;
         wait = std::clamp(std::isfinite(wait) ? wait : 1.0, 0.0, 1.0);
         events.clear();
@@ -122,7 +120,9 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
         double dt = std::chrono::duration<double>(now - last).count();
         if (dt >= kFrame * 0.5 || !events.empty()) {
             last = now;
-            director.step(std::min(dt, 0.25));
+            // After a stall an animation goes on from where it was rather than jumping; timers
+            // get the whole time that passed.
+            director.step(director.animating() ? std::min(dt, 0.25) : dt);
         }
         if (director.needsRedraw()) {
             director.buildDrawList(list);
