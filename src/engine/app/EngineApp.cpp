@@ -76,7 +76,9 @@ int runHeadless(const EngineOptions& options, Engine& engine, GameHost& host, Vi
 
 int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
     std::string error;
-    auto window = Window::open("心动来信", options.windowWidth, options.windowHeight, error);
+    auto choice = rendererChoiceFromName(options.renderer).value_or(RendererChoice::Auto);
+    auto window =
+        Window::open("心动来信", options.windowWidth, options.windowHeight, choice, error);
     if (!window) {
         logLine("Window", "open", "无法打开窗口 (" + error + "); 无窗口运行请加 --headless");
         return 1;
@@ -160,6 +162,12 @@ std::optional<EngineOptions> parseEngineFlags(const std::vector<std::string>& ar
             if (!value(o.script)) return std::nullopt;
         } else if (flag == "--res-dir") {
             if (!value(o.resDir)) return std::nullopt;
+        } else if (flag == "--renderer") {
+            if (!value(o.renderer)) return std::nullopt;
+            if (!rendererChoiceFromName(o.renderer)) {
+                error = "--renderer 只能是 auto, gl 或 software: " + o.renderer;
+                return std::nullopt;
+            }
         } else if (flag == "--window") {
             if (!value(v)) return std::nullopt;
             if (!parseSize(v, o.windowWidth, o.windowHeight)) {
