@@ -10,6 +10,8 @@
 #include "engine/app/EngineApp.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/FileUtils.h"
+#include "platform/settings/Settings.h"
+#include "platform/window/Window.h"
 #include "update/CommandLine.h"
 #include "update/GameSession.h"
 
@@ -42,6 +44,7 @@ hl::EngineOptions engineOptions(const hl::CommandLine& cl) {
     o.script = cl.script;
     o.gallery = cl.gallery;
     o.resDir = cl.resDir;
+    o.renderer = cl.renderer;
     return o;
 }
 
@@ -77,6 +80,18 @@ int main(int argc, char** argv) {
     hl::FileUtils::createDirectory(cl->dataDir);
     hl::setUpSearchPaths(files, cl->resDir, false);
     files.addSearchPath("res/");
+
+    // The renderer: the flag, else the "renderer" setting (auto when neither names one).
+    if (cl->renderer.empty() && !cl->headless) {
+        auto settings =
+            hl::Settings::load(cl->resDir + "/settings.json", cl->dataDir + "/settings.json");
+        cl->renderer = settings.text("renderer", "auto");
+        if (!hl::rendererChoiceFromName(cl->renderer)) {
+            std::cerr << "[Settings:renderer]: 未知的 renderer \"" << cl->renderer
+                      << "\" (auto, gl 或 software); 使用 auto\n";
+            cl->renderer = "auto";
+        }
+    }
 
     hl::GameSession session(*cl, clock);
     session.setSceneSetup(hl::connectGameToEngine);

@@ -16,6 +16,7 @@ const char* usageText() {
            "  --now EPOCH           时钟从这一时刻开始\n"
            "  --platform NAME       android|ios|windows|linux (默认 linux)\n"
            "  --gallery             控件展示场景\n"
+           "  --renderer NAME       auto|gl|software (默认 auto: GL 是软件光栅时用 SDL 软件渲染)\n"
            "  --help                显示本帮助\n";
 }
 
@@ -41,6 +42,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     cl.headless = engine->headless;
     cl.script = engine->script;
     cl.gallery = engine->gallery;
+    cl.renderer = engine->renderer;
     bool resDirGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
@@ -57,7 +59,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             cl.help = true;
         } else if (flag == "--headless" || flag == "--gallery") {
             // the engine's
-        } else if (flag == "--script" || flag == "--window" || flag == "--res-dir") {
+        } else if (flag == "--script" || flag == "--window" || flag == "--res-dir" ||
+                   flag == "--renderer") {
             resDirGiven |= flag == "--res-dir";
             ++i;  // the engine's, with its value
         } else if (flag == "--data-dir") {

@@ -19,6 +19,7 @@ struct CommandLine {
     std::optional<double> now;
     Platform platform = Platform::Linux;
     bool gallery = false;
+    std::string renderer;  // --renderer auto|gl|software; "" when not given
     bool help = false;
 };
 

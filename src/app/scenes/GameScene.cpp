@@ -16,6 +16,7 @@
 #include "app/rules/ReplyAids.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
+#include "engine/app/Director.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/node/Label.h"
@@ -371,7 +372,9 @@ void GameScene::buildFooter() {
 
 void GameScene::onEnter() {
     Scene::onEnter();
-    scheduleUpdate();
+    // Notices fall due on the game's one-second tick: polling on the frames the loop wakes for
+    // keeps an idle conversation from drawing or waking 60 times a second.
+    scheduleUpdateOnWake();
     guide_->entered(*this, game_.save().getGuideType());
 }
 
@@ -384,7 +387,10 @@ void GameScene::onExit() {
 
 void GameScene::update(double dt) {
     (void)dt;
+    const int before = game_.app().getTableSize();
     checkNotices();
+    // One notice a poll: when one was taken the next may be ready too.
+    if (game_.app().getTableSize() < before && director()) director()->requestFrame();
 }
 
 void GameScene::onBack() {

@@ -12,6 +12,7 @@
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
+#include "engine/app/Director.h"
 #include "engine/app/Engine.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Tap.h"
@@ -62,12 +63,14 @@ MainScene::MainScene(GameContext& game, int pageIndex, int charId, const MainPag
     applyArguments(charId);
     attachTabs();
     updateBtnImage(pageIndex_);
-    handler_ = schedule(
-        [this](double) {
-            if (!firstFrameShown_) announceFirstFrame();
-            forEachPage([](MainPage& page) { page.update(); });
-        },
-        0);
+    // Answers fall due on the game's one-second tick: polling on the frames the loop wakes for
+    // keeps the idle screen from waking 60 times a second; one taken, the next may be ready.
+    handler_ = scheduleOnWake([this](double) {
+        if (!firstFrameShown_) announceFirstFrame();
+        const int before = game_.app().getTableSize();
+        forEachPage([](MainPage& page) { page.update(); });
+        if (game_.app().getTableSize() < before && director()) director()->requestFrame();
+    });
 }
 
 BuiltScene MainScene::build(GameContext& game, const SceneArgs& args, const MainPages& pages,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/node/Node.h"
@@ -180,6 +181,10 @@ double Sequence::getDuration() const {
     return d;
 }
 
+double Sequence::quietFor() const {
+    return index_ < actions_.size() ? actions_[index_]->quietFor() : 0;
+}
+
 void Sequence::stop() {
     if (index_ < actions_.size()) actions_[index_]->stop();
 }
@@ -207,6 +212,14 @@ double Spawn::getDuration() const {
     for (const auto& a : actions_)
         d = std::max(d, a->getDuration());
     return d;
+}
+
+double Spawn::quietFor() const {
+    double q = std::numeric_limits<double>::infinity();
+    for (const auto& a : actions_) {
+        if (!a->isDone()) q = std::min(q, a->quietFor());
+    }
+    return std::isinf(q) ? 0 : q;
 }
 
 void Spawn::stop() {
@@ -394,6 +407,17 @@ void ActionManager::update(double dt) {
         if (!e.removed) entries_.push_back(std::move(e));
     }
     added_.clear();
+}
+
+double ActionManager::secondsUntilDue() const {
+    double best = std::numeric_limits<double>::infinity();
+    if (!added_.empty()) return 0;  // they start on the next frame
+    for (const auto& e : entries_) {
+        if (e.removed) continue;
+        if (e.target->isEffectivelyVisible()) return 0;
+        best = std::min(best, e.action->quietFor());
+    }
+    return best;
 }
 
 std::size_t ActionManager::count(const Node* target) const {

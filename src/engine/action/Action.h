@@ -30,6 +30,10 @@ class Action {
     [[nodiscard]] virtual double getDuration() const = 0;
     // Called when it is stopped before it is done.
     virtual void stop() {}
+    // Seconds during which stepping it only changes its target's look (position, scale,
+    // opacity...) and nothing else happens: no callback, no show or hide, no removal, no end.
+    // While the target is hidden the loop may sleep that long and then step it once.
+    [[nodiscard]] virtual double quietFor() const { return 0; }
 
     [[nodiscard]] Node* getTarget() const { return target_; }
     void setTag(int tag) { tag_ = tag; }
@@ -48,6 +52,7 @@ class IntervalAction : public Action {
     double step(double dt) override;
     [[nodiscard]] bool isDone() const override { return done_; }
     [[nodiscard]] double getDuration() const override { return duration_; }
+    [[nodiscard]] double quietFor() const override { return done_ ? 0 : duration_ - elapsed_; }
     // Sets the target at fraction t (already eased).
     virtual void update(float t) = 0;
 
@@ -237,6 +242,7 @@ class Sequence : public Action {
     double step(double dt) override;
     [[nodiscard]] bool isDone() const override { return index_ >= actions_.size(); }
     [[nodiscard]] double getDuration() const override;
+    [[nodiscard]] double quietFor() const override;
     void stop() override;
 
   private:
@@ -259,6 +265,7 @@ class Spawn : public Action {
     double step(double dt) override;
     [[nodiscard]] bool isDone() const override;
     [[nodiscard]] double getDuration() const override;
+    [[nodiscard]] double quietFor() const override;
     void stop() override;
 
   private:
@@ -276,6 +283,7 @@ class Repeat : public Action {
     double step(double dt) override;
     [[nodiscard]] bool isDone() const override { return count_ >= times_; }
     [[nodiscard]] double getDuration() const override { return inner_->getDuration() * times_; }
+    [[nodiscard]] double quietFor() const override { return inner_->quietFor(); }
     void stop() override { inner_->stop(); }
 
   private:
@@ -295,6 +303,7 @@ class RepeatForever : public Action {
     double step(double dt) override;
     [[nodiscard]] bool isDone() const override { return false; }
     [[nodiscard]] double getDuration() const override { return inner_->getDuration(); }
+    [[nodiscard]] double quietFor() const override { return inner_->quietFor(); }
     void stop() override { inner_->stop(); }
 
   private:
@@ -372,6 +381,10 @@ class ActionManager {
     void removeByTag(Node* target, int tag);
     void removeAll(Node* target);
     void update(double dt);
+    // Seconds until an action must be stepped: 0 when one runs on a node that is visible
+    // through all its parents (it moves on screen), else the shortest quietFor() of the
+    // hidden ones; infinity when none runs.
+    [[nodiscard]] double secondsUntilDue() const;
     [[nodiscard]] std::size_t count(const Node* target) const;
     [[nodiscard]] std::size_t count() const;
 

@@ -101,6 +101,7 @@ Vec2 Director::windowToDesign(float px, float py) const {
 // ---- the frame ---------------------------------------------------------------------------
 
 void Director::step(double dt) {
+    frameRequested_ = false;
     bool transitionEnded = false;
     {
         WalkGuard guard(*this);
@@ -117,7 +118,12 @@ void Director::step(double dt) {
 }
 
 bool Director::animating() const {
-    return actions_.count() > 0 || outgoing_ != nullptr;
+    return outgoing_ != nullptr || actions_.secondsUntilDue() <= 0;
+}
+
+double Director::secondsUntilDue() const {
+    if (dirty_ || frameRequested_ || outgoing_) return 0;
+    return std::min(scheduler_.secondsUntilNextTimer(), actions_.secondsUntilDue());
 }
 
 void Director::buildDrawList(DrawList& list) {

@@ -57,8 +57,15 @@ class Director final : public SceneStage {
     // Whether anything changed since the last draw list (the window redraws only then).
     [[nodiscard]] bool needsRedraw() const { return dirty_; }
     void markDirty() { dirty_ = true; }
-    // Whether a frame must be stepped soon (actions or transitions running).
+    // Whether something moves on screen (a transition, or an action on a node that is visible
+    // through all its parents).
     [[nodiscard]] bool animating() const;
+    // Seconds until the loop must step the next frame: 0 while something moves on screen, a
+    // per-frame timer runs, a frame was requested or the picture changed; else until the next
+    // timer or the next action on a hidden node is due; infinity when nothing waits.
+    [[nodiscard]] double secondsUntilDue() const;
+    // Asks for one more frame soon without changing the picture (a poller with work left).
+    void requestFrame() { frameRequested_ = true; }
 
     // ---- changes during a walk ---------------------------------------------------------
     [[nodiscard]] bool walking() const { return walkDepth_ > 0; }
@@ -115,6 +122,7 @@ class Director final : public SceneStage {
     std::vector<std::function<void()>> deferred_;
     int walkDepth_ = 0;
     bool dirty_ = true;
+    bool frameRequested_ = false;
     int windowW_ = 640, windowH_ = 1136;
     float scale_ = 1;
     TextInputClient* textFocus_ = nullptr;

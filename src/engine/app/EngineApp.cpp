@@ -76,7 +76,9 @@ int runHeadless(const EngineOptions& options, Engine& engine, GameHost& host, Vi
 
 int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
     std::string error;
-    auto window = Window::open("心动来信", options.windowWidth, options.windowHeight, error);
+    auto choice = rendererChoiceFromName(options.renderer).value_or(RendererChoice::Auto);
+    auto window =
+        Window::open("心动来信", options.windowWidth, options.windowHeight, choice, error);
     if (!window) {
         logLine("Window", "open", "无法打开窗口 (" + error + "); 无窗口运行请加 --headless");
         return 1;
@@ -104,12 +106,10 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
     DrawList list;
     bool quit = false;
     while (!quit) {
-        // Sleep until the next frame when something moves, else until the next timer or input.
-        // Frames are stepped at most 60 times a second, so a per-frame timer wakes the loop once
-        // a frame and a screen without one sleeps until its next timer or input.
+        // Frames are stepped at most 60 times a second while something moves on screen; else
+        // the loop sleeps until the next timer, hidden action or input (at most a second).
         double since = std::chrono::duration<double>(Steady::now() - last).count();
-        double due = director.animating() ? kFrame : engine.scheduler().secondsUntilNextTimer();
-        double wait = std::max(due, kFrame) - since;
+        double wait = std::max(director.secondsUntilDue(), kFrame) - since;
         if (director.needsRedraw()) wait = 0;
         wait = std::clamp(std::isfinite(wait) ? wait : 1.0, 0.0, 1.0);
         events.clear();
@@ -122,7 +122,9 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
         double dt = std::chrono::duration<double>(now - last).count();
         if (dt >= kFrame * 0.5 || !events.empty()) {
             last = now;
-            director.step(std::min(dt, 0.25));
+            // After a stall an animation goes on from where it was rather than jumping; timers
+            // get the whole time that passed.
+            director.step(director.animating() ? std::min(dt, 0.25) : dt);
         }
         if (director.needsRedraw()) {
             director.buildDrawList(list);
@@ -160,6 +162,12 @@ std::optional<EngineOptions> parseEngineFlags(const std::vector<std::string>& ar
             if (!value(o.script)) return std::nullopt;
         } else if (flag == "--res-dir") {
             if (!value(o.resDir)) return std::nullopt;
+        } else if (flag == "--renderer") {
+            if (!value(o.renderer)) return std::nullopt;
+            if (!rendererChoiceFromName(o.renderer)) {
+                error = "--renderer 只能是 auto, gl 或 software: " + o.renderer;
+                return std::nullopt;
+            }
         } else if (flag == "--window") {
             if (!value(v)) return std::nullopt;
             if (!parseSize(v, o.windowWidth, o.windowHeight)) {

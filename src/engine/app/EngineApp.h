@@ -18,10 +18,11 @@ struct EngineOptions {
     std::string script;  // headless script file ("" in the window: none)
     bool gallery = false;
     std::string resDir = "res";
+    std::string renderer;  // --renderer auto|gl|software; "" when not given (auto)
 };
 
-// Reads the engine's flags (--window WxH, --headless, --script FILE, --gallery, --res-dir DIR)
-// and ignores the others. nullopt and `error` on a bad value.
+// Reads the engine's flags (--window WxH, --headless, --script FILE, --gallery, --res-dir DIR,
+// --renderer auto|gl|software) and ignores the others. nullopt and `error` on a bad value.
 std::optional<EngineOptions> parseEngineFlags(const std::vector<std::string>& args,
                                               std::string& error);
 

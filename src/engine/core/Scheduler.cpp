@@ -8,6 +8,10 @@ Scheduler::TimerId Scheduler::everyFrame(const void* owner, FrameFn fn) {
     return add({0, owner, Kind::Frame, 0, 0, std::move(fn), {}, false});
 }
 
+Scheduler::TimerId Scheduler::onEveryWake(const void* owner, FrameFn fn) {
+    return add({0, owner, Kind::Wake, 0, 0, std::move(fn), {}, false});
+}
+
 Scheduler::TimerId Scheduler::every(const void* owner, double interval, FrameFn fn) {
     return add({0, owner, Kind::Interval, std::max(interval, 1e-6), 0, std::move(fn), {}, false});
 }
@@ -59,6 +63,7 @@ void Scheduler::update(double dt) {
         if (t.cancelled) continue;
         switch (t.kind) {
             case Kind::Frame:
+            case Kind::Wake:
                 t.frame(dt);
                 break;
             case Kind::Interval: {
@@ -94,10 +99,20 @@ double Scheduler::secondsUntilNextTimer() const {
         for (const auto& t : *list) {
             if (t.cancelled) continue;
             if (t.kind == Kind::Frame) return 0;
+            if (t.kind == Kind::Wake) continue;
             best = std::min(best, std::max(0.0, t.interval - t.elapsed));
         }
     }
     return best;
+}
+
+double Scheduler::elapsed(TimerId id) const {
+    for (const auto* list : {&timers_, &added_}) {
+        for (const auto& t : *list) {
+            if (t.id == id && !t.cancelled) return t.elapsed;
+        }
+    }
+    return 0;
 }
 
 bool Scheduler::isScheduled(TimerId id) const {

@@ -20,6 +20,9 @@ class Scheduler {
 
     // Runs fn on every update with the frame delta.
     TimerId everyFrame(const void* owner, FrameFn fn);
+    // Runs fn on every update too, but never makes the window loop wake by itself: it sees the
+    // frames that a timer, input or an animation asked for (polling what those change).
+    TimerId onEveryWake(const void* owner, FrameFn fn);
 
     // Runs fn each time `interval` seconds have passed (several times in one update when a long
     // frame covers several intervals). fn receives the interval.
@@ -36,15 +39,18 @@ class Scheduler {
     void update(double dt);
 
     // Seconds until the next timer wants to run: 0 when a per-frame timer exists, infinity when
-    // there are no timers. The window loop sleeps this long when nothing else happens.
+    // there are no timers (onEveryWake ones do not count). The window loop sleeps this long when
+    // nothing else happens.
     [[nodiscard]] double secondsUntilNextTimer() const;
+    // Seconds a one-shot or interval timer has counted so far (0 for others or unknown ids).
+    [[nodiscard]] double elapsed(TimerId id) const;
 
     [[nodiscard]] bool isScheduled(TimerId id) const;
     [[nodiscard]] std::size_t timerCount() const;
     [[nodiscard]] std::size_t timerCount(const void* owner) const;
 
   private:
-    enum class Kind { Frame, Interval, Once };
+    enum class Kind { Frame, Wake, Interval, Once };
     struct Timer {
         TimerId id;
         const void* owner;

@@ -69,7 +69,7 @@ void Node::attachChild(NodePtr child, int zOrder) {
     children_.push_back(child);
     childrenSorted_ = false;
     if (running_) child->enterTree(director_);
-    markDirty();
+    if (child->visible_) markDirty();
 }
 
 void Node::detachChild(Node* child) {
@@ -80,7 +80,7 @@ void Node::detachChild(Node* child) {
     if (keep->running_) keep->exitTree();
     keep->parent_ = nullptr;
     children_.erase(std::find(children_.begin(), children_.end(), keep));
-    markDirty();
+    if (keep->visible_) markDirty();
 }
 
 void Node::removeChild(Node* child) {
@@ -264,7 +264,19 @@ bool Node::hitTest(Vec2 world) const {
 void Node::setVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    markDirty();
+    // Pixels change only when every parent is visible.
+    if (director_ && (!parent_ || parent_->isEffectivelyVisible())) {
+        director_->markDirty();
+        if (visible_) notifyShown();
+    }
+}
+
+void Node::notifyShown() {
+    if (!visible_) return;
+    onShown();
+    std::vector<NodePtr> kids = children_;  // a handler may change the tree
+    for (auto& c : kids)
+        c->notifyShown();
 }
 
 bool Node::isEffectivelyVisible() const {
@@ -302,7 +314,7 @@ void Node::setClippingEnabled(bool on) {
 }
 
 void Node::markDirty() const {
-    if (director_) director_->markDirty();
+    if (director_ && isEffectivelyVisible()) director_->markDirty();
 }
 
 // ---- lifecycle and timers --------------------------------------------------------------
@@ -343,7 +355,6 @@ void Node::exitTree() {
             dynamic_cast<TextInputClient*>(this) == director_->textFocus()) {
             director_->setTextFocus(nullptr);
         }
-        director_->markDirty();
     }
     liveTimers_.clear();
     timers_.clear();
@@ -356,7 +367,9 @@ void Node::startTimer(PendingTimer& t) {
     Scheduler& s = director_->scheduler();
     TimerKey key = t.key;
     Scheduler::TimerId id = 0;
-    if (t.update) {
+    if (t.update && t.onWake) {
+        id = s.onEveryWake(this, [this](double dt) { update(dt); });
+    } else if (t.update) {
         id = s.everyFrame(this, [this](double dt) { update(dt); });
     } else if (t.once) {
         id = s.after(this, t.interval, [this, key] {
@@ -370,7 +383,8 @@ void Node::startTimer(PendingTimer& t) {
         });
     } else if (t.interval <= 0) {
         auto fn = t.repeat;
-        id = s.everyFrame(this, [fn](double dt) { fn(dt); });
+        id = t.onWake ? s.onEveryWake(this, [fn](double dt) { fn(dt); })
+                      : s.everyFrame(this, [fn](double dt) { fn(dt); });
     } else {
         auto fn = t.repeat;
         id = s.every(this, t.interval, [fn](double dt) { fn(dt); });
@@ -387,6 +401,23 @@ void Node::scheduleUpdate() {
     if (running_) startTimer(timers_.back());
 }
 
+void Node::scheduleUpdateOnWake() {
+    for (auto& t : timers_) {
+        if (t.update) return;
+    }
+    PendingTimer t{nextTimerKey_++, 0, false, true, {}, {}, true};
+    timers_.push_back(t);
+    if (running_) startTimer(timers_.back());
+}
+
+double Node::timerElapsed(TimerKey key) const {
+    if (!director_) return 0;
+    for (const auto& [k, id] : liveTimers_) {
+        if (k == key) return director_->scheduler().elapsed(id);
+    }
+    return 0;
+}
+
 void Node::unscheduleUpdate() {
     for (auto& t : timers_) {
         if (t.update) {
@@ -398,6 +429,13 @@ void Node::unscheduleUpdate() {
 
 Node::TimerKey Node::schedule(std::function<void(double)> fn, double interval) {
     PendingTimer t{nextTimerKey_++, interval, false, false, std::move(fn), {}};
+    timers_.push_back(std::move(t));
+    if (running_) startTimer(timers_.back());
+    return timers_.back().key;
+}
+
+Node::TimerKey Node::scheduleOnWake(std::function<void(double)> fn) {
+    PendingTimer t{nextTimerKey_++, 0, false, false, std::move(fn), {}, true};
     timers_.push_back(std::move(t));
     if (running_) startTimer(timers_.back());
     return timers_.back().key;

@@ -151,6 +151,10 @@ class Node : public std::enable_shared_from_this<Node> {
 
     // Calls update(dt) every frame while running.
     void scheduleUpdate();
+    // Calls update(dt) on every frame the loop steps for some other reason (a timer, input, an
+    // animation) without keeping the loop awake itself: for polling what those change. Ask
+    // Director::requestFrame() from update() while there is more to do.
+    void scheduleUpdateOnWake();
     void unscheduleUpdate();
     virtual void update(double dt);
 
@@ -158,8 +162,12 @@ class Node : public std::enable_shared_from_this<Node> {
     // Repeating timer; interval 0 runs every frame. Starts counting when the node enters.
     TimerKey schedule(std::function<void(double)> fn, double interval);
     TimerKey scheduleOnce(std::function<void()> fn, double delay);
+    // fn(dt) on every frame the loop steps for another reason, like scheduleUpdateOnWake().
+    TimerKey scheduleOnWake(std::function<void(double)> fn);
     void unschedule(TimerKey key);
     void unscheduleAllCallbacks();
+    // Seconds a running one-shot or repeating timer has counted since it started or last fired.
+    [[nodiscard]] double timerElapsed(TimerKey key) const;
 
     // ---- actions -----------------------------------------------------------------------
     // Runs an action on this node; one added before the node enters starts when it enters.
@@ -193,13 +201,17 @@ class Node : public std::enable_shared_from_this<Node> {
     // The director of the running scene this node is in, or nullptr when not running.
     [[nodiscard]] Director* director() const { return director_; }
 
-    // Tells the director that the picture changed (so the window redraws).
+    // Tells the director that the picture changed (so the window redraws). A node that is not
+    // visible through all its parents changes no pixel: nothing is marked.
     void markDirty() const;
 
   protected:
     // Applied at once: the director calls them, or addChild outside a tree walk.
     void attachChild(NodePtr child, int zOrder);
     void detachChild(Node* child);
+    // This node became visible through all its parents again (it or a parent was shown while
+    // running). Nodes that stop work while hidden resume here.
+    virtual void onShown() {}
     // Entering / leaving the running tree, recursively.
     void enterTree(Director* director);
     void exitTree();
@@ -219,8 +231,10 @@ class Node : public std::enable_shared_from_this<Node> {
         bool update;
         std::function<void(double)> repeat;
         std::function<void()> single;
+        bool onWake = false;
     };
     void startTimer(PendingTimer& timer);
+    void notifyShown();
 
     Node* parent_ = nullptr;
     Director* director_ = nullptr;

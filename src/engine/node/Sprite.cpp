@@ -1,5 +1,7 @@
 #include "engine/node/Sprite.h"
 
+#include <cmath>
+
 #include "engine/app/Engine.h"
 
 namespace hl {
@@ -41,8 +43,15 @@ void drawFrameQuad(DrawList& list, const Affine& world, const SpriteFrame& frame
                              {local.maxX(), local.minY()},
                              {local.minX(), local.maxY()},
                              {local.maxX(), local.maxY()}};
-    const float fx[4] = {srcX, srcX + srcW, srcX, srcX + srcW};
-    const float fy[4] = {srcY + srcH, srcY + srcH, srcY, srcY};
+    // Stretched, a filtering renderer (GL) blends in half a texel from beyond the frame's edge,
+    // its neighbour in the sheet: faint lines at the seams of a bubble built of slices. There
+    // sampling stops at the centres of the edge texels.
+    const float stretchX = std::hypot(world.a, world.b) * local.size.width / std::abs(srcW);
+    const float stretchY = std::hypot(world.c, world.d) * local.size.height / std::abs(srcH);
+    const float ix = stretchX > 1.05f && std::abs(srcW) > 1 ? std::copysign(0.5f, srcW) : 0.f;
+    const float iy = stretchY > 1.05f && std::abs(srcH) > 1 ? std::copysign(0.5f, srcH) : 0.f;
+    const float fx[4] = {srcX + ix, srcX + srcW - ix, srcX + ix, srcX + srcW - ix};
+    const float fy[4] = {srcY + srcH - iy, srcY + srcH - iy, srcY + iy, srcY + iy};
     for (int i = 0; i < 4; ++i) {
         q[i].pos = world.apply(corners[i]);
         q[i].color = color;

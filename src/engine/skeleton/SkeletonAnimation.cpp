@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/node/Sprite.h"
@@ -13,6 +14,16 @@ namespace {
 using Data = SkeletonData;
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
+// A sleeping figure with nothing due still counts the time (to catch up when shown).
+constexpr double kLongSleep = 3600;
+
+bool sameAffine(const Affine& p, const Affine& q) {
+    return p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+}
+
+bool sameColor(const SkeletonData::Color4F& p, const SkeletonData::Color4F& q) {
+    return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+}
 
 float shape(float f, Data::Curve curve) {
     switch (curve) {
@@ -148,6 +159,7 @@ bool SkeletonAnimation::addAnimation(const std::string& name, bool loop, float d
         logLine("Skeleton", "addAnimation", "no animation \"" + name + "\"");
         return false;
     }
+    if (isRunning()) wake();  // the queue changes what falls due next
     if (!current_ && queue_.empty()) {
         waiting_ = -1;
         if (delay > 0) {
@@ -196,8 +208,8 @@ void SkeletonAnimation::start(const std::string& name, bool loop) {
     }
     current_ = std::move(t);
     ++generation_;
-    pose();
-    wake();
+    if (pose()) markDirty();
+    wake(false);  // the new animation starts from its beginning
 }
 
 void SkeletonAnimation::startNextQueued() {
@@ -212,15 +224,86 @@ void SkeletonAnimation::startNextQueued() {
     start(q.name, q.loop);
 }
 
-void SkeletonAnimation::wake() {
+void SkeletonAnimation::wake(bool catchUpSlept) {
     if (awake_) return;
     awake_ = true;
+    double slept = 0;
+    if (sleepTimer_ != 0) {
+        slept = timerElapsed(sleepTimer_);
+        unschedule(sleepTimer_);
+        sleepTimer_ = 0;
+    }
     scheduleUpdate();
+    if (catchUpSlept && slept > 0) catchUp(slept);
+}
+
+void SkeletonAnimation::sleep() {
+    awake_ = false;
+    unscheduleUpdate();
+    if (timeScale_ <= 0) return;  // frozen: no time passes
+    const bool timeMatters = previous_ || waiting_ >= 0 || (current_ && !current_->completed);
+    if (!timeMatters) return;  // finished, or nothing plays
+    float next = secondsToNextEvent();
+    // A hair late, so that the event has fallen due when the figure wakes.
+    double delay = std::isinf(next) ? kLongSleep : next / timeScale_ + 1e-4;
+    sleepTimer_ = scheduleOnce(
+        [this, delay] {
+            sleepTimer_ = 0;
+            awake_ = true;
+            scheduleUpdate();
+            catchUp(delay);
+        },
+        delay);
+}
+
+void SkeletonAnimation::catchUp(double seconds) {
+    float step = static_cast<float>(seconds) * timeScale_;
+    if (step <= 0) return;
+    advance(step);
+    if (pose()) markDirty();
+}
+
+bool SkeletonAnimation::settled() const {
+    if (timeScale_ <= 0) return true;
+    if (previous_) return false;  // cross-fading
+    if (!current_) return true;
+    return current_->completed || current_->animation->still;
+}
+
+float SkeletonAnimation::secondsToNextEvent() const {
+    float best = std::numeric_limits<float>::infinity();
+    if (waiting_ >= 0) best = waiting_;
+    if (current_ && !current_->completed && (completeFn_ || !queue_.empty())) {
+        const float d = current_->animation->duration;
+        if (current_->loop && d > 0) {
+            best = std::min(best, d - std::fmod(current_->time, d));
+        } else if (!current_->loop) {
+            best = std::min(best, std::max(0.f, d - current_->time));
+        }
+    }
+    return best;
+}
+
+void SkeletonAnimation::setTimeScale(float scale) {
+    timeScale_ = scale < 0 ? 0 : scale;
+    if (isRunning() && (current_ || !queue_.empty())) {
+        wake();
+    }
+}
+
+void SkeletonAnimation::setCompleteListener(CompleteCallback fn) {
+    completeFn_ = std::move(fn);
+    if (isRunning() && (current_ || !queue_.empty())) wake();  // an event may now be due
 }
 
 void SkeletonAnimation::onEnter() {
     Node::onEnter();
     awake_ = false;
+    sleepTimer_ = 0;  // leaving the scene dropped every timer
+    if (current_ || !queue_.empty()) wake(false);
+}
+
+void SkeletonAnimation::onShown() {
     if (current_ || !queue_.empty()) wake();
 }
 
@@ -234,10 +317,11 @@ float SkeletonAnimation::localTime(const Track& track) const {
 void SkeletonAnimation::update(double dt) {
     if (!asset_) return;
     float step = static_cast<float>(dt) * timeScale_;
-    if (step <= 0) return;
-    advance(step);
-    pose();
-    markDirty();
+    if (step > 0) {
+        advance(step);
+        if (pose()) markDirty();
+    }
+    if (awake_ && (!isEffectivelyVisible() || settled())) sleep();
 }
 
 void SkeletonAnimation::advance(float dt) {
@@ -308,9 +392,10 @@ void SkeletonAnimation::sampleBones(const Track& track, std::vector<BonePose>& o
     }
 }
 
-void SkeletonAnimation::pose() {
-    if (!asset_) return;
+bool SkeletonAnimation::pose() {
+    if (!asset_) return false;
     const Data& d = *asset_->data;
+    bool moved = false;
     std::vector<BonePose>& now = scratchA_;
     if (current_) {
         sampleBones(*current_, now);
@@ -335,9 +420,15 @@ void SkeletonAnimation::pose() {
         const BonePose& p = now[i];
         Affine local = localTransform(p.x, p.y, p.rotation, p.scaleX, p.scaleY);
         int parent = d.bones[i].parent;
-        boneWorld_[i] = parent < 0 ? local : boneWorld_[static_cast<std::size_t>(parent)] * local;
+        Affine world = parent < 0 ? local : boneWorld_[static_cast<std::size_t>(parent)] * local;
+        moved = moved || !sameAffine(world, boneWorld_[i]);
+        boneWorld_[i] = world;
     }
     // Slots: the setup look, then what the current animation keys.
+    slotsBefore_.swap(slotAttachment_);
+    colorsBefore_.swap(slotColor_);
+    slotAttachment_.resize(d.slots.size());
+    slotColor_.resize(d.slots.size());
     for (std::size_t i = 0; i < d.slots.size(); ++i) {
         slotAttachment_[i] = d.slots[i].attachment;
         slotColor_[i] = d.slots[i].color;
@@ -350,6 +441,11 @@ void SkeletonAnimation::pose() {
             if (!line.color.empty()) slotColor_[s] = sample(line.color, t);
         }
     }
+    for (std::size_t i = 0; i < d.slots.size() && !moved; ++i) {
+        moved = i >= slotsBefore_.size() || slotAttachment_[i] != slotsBefore_[i] ||
+                !sameColor(slotColor_[i], colorsBefore_[i]);
+    }
+    return moved;
 }
 
 const SkeletonData::Attachment* SkeletonAnimation::findAttachment(int slot,

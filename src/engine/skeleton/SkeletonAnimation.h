@@ -52,9 +52,9 @@ class SkeletonAnimation : public Node {
     // Takes attachments from this skin first, then from "default". False for an unknown skin.
     bool setSkin(const std::string& name);
     [[nodiscard]] const std::string& getSkin() const { return skin_; }
-    void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+    void setTimeScale(float scale);
     [[nodiscard]] float getTimeScale() const { return timeScale_; }
-    void setCompleteListener(CompleteCallback fn) { completeFn_ = std::move(fn); }
+    void setCompleteListener(CompleteCallback fn);
 
     // What plays now ("" when nothing), and its time in seconds from its start.
     [[nodiscard]] std::string getCurrentAnimation() const;
@@ -69,6 +69,7 @@ class SkeletonAnimation : public Node {
 
     void update(double dt) override;
     void onEnter() override;
+    void onShown() override;
     void draw(DrawList& list, const Affine& world, const DrawState& state) override;
     [[nodiscard]] const char* typeName() const override { return "Skeleton"; }
 
@@ -94,13 +95,19 @@ class SkeletonAnimation : public Node {
     void start(const std::string& name, bool loop);
     void startNextQueued();
     void advance(float dt);
-    void pose();
+    // Poses the figure for the current time; true when any bone, attachment or colour moved.
+    bool pose();
+    [[nodiscard]] bool settled() const;
+    [[nodiscard]] float secondsToNextEvent() const;
+    void sleep();
+    void catchUp(double seconds);
     void sampleBones(const Track& track, std::vector<BonePose>& out) const;
     [[nodiscard]] float localTime(const Track& track) const;
     [[nodiscard]] float mixFor(const std::string& from, const std::string& to) const;
     [[nodiscard]] const SkeletonData::Attachment* findAttachment(int slot,
                                                                  const std::string& name) const;
-    void wake();
+    // Starts the per-frame update again; `catchUp` first advances by the time slept.
+    void wake(bool catchUp = true);
 
     SkeletonAssetPtr asset_;
     float scale_ = 1;
@@ -115,12 +122,15 @@ class SkeletonAnimation : public Node {
     std::map<std::pair<std::string, std::string>, float> mixes_;
     CompleteCallback completeFn_;
     bool awake_ = false;
+    TimerKey sleepTimer_ = 0;
     std::uint64_t generation_ = 0;
 
     std::vector<Affine> boneWorld_;
     std::vector<std::optional<std::string>> slotAttachment_;
     std::vector<SkeletonData::Color4F> slotColor_;
     std::vector<BonePose> scratchA_, scratchB_;
+    std::vector<std::optional<std::string>> slotsBefore_;
+    std::vector<SkeletonData::Color4F> colorsBefore_;
 };
 
 }  // namespace hl

@@ -71,6 +71,35 @@ SkeletonData::Curve parseCurve(const json& key) {
     throw BadSkeleton("unknown curve \"" + c + "\"");
 }
 
+template <class V, class Same>
+bool oneValue(const std::vector<SkeletonData::Key<V>>& keys, Same same) {
+    for (const auto& k : keys) {
+        if (!same(k.value, keys.front().value)) return false;
+    }
+    return true;
+}
+
+// Whether the pose of an animation is the same at every time.
+bool holdsStill(const SkeletonData::Animation& a) {
+    auto pair = [](const SkeletonData::Pair& p, const SkeletonData::Pair& q) {
+        return p.x == q.x && p.y == q.y;
+    };
+    auto color = [](const SkeletonData::Color4F& p, const SkeletonData::Color4F& q) {
+        return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+    };
+    auto equal = [](const auto& p, const auto& q) { return p == q; };
+    for (const auto& b : a.bones) {
+        if (!oneValue(b.translate, pair) || !oneValue(b.scale, pair) ||
+            !oneValue(b.rotate, equal)) {
+            return false;
+        }
+    }
+    for (const auto& s : a.slots) {
+        if (!oneValue(s.attachment, equal) || !oneValue(s.color, color)) return false;
+    }
+    return true;
+}
+
 template <class V, class F>
 std::vector<SkeletonData::Key<V>> parseKeys(const json& list, F value, float& duration) {
     if (!list.is_array()) throw BadSkeleton("a timeline is not a list of keys");
@@ -200,6 +229,7 @@ SkeletonData parseData(const json& root) {
             a.slots.push_back(std::move(t));
         }
         a.duration = std::max(number(anim, "duration", last), 0.f);
+        a.still = holdsStill(a);
         d.animations[animName] = std::move(a);
     }
     return d;

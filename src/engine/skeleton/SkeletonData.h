@@ -61,6 +61,8 @@ struct SkeletonData {
         float duration = 0;
         std::vector<BoneTimeline> bones;
         std::vector<SlotTimeline> slots;
+        // Every timeline holds one value throughout: the pose never changes while it plays.
+        bool still = false;
     };
 
     Size size;

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/input/SdlInput.h"
 #include "platform/log/Log.h"
@@ -71,8 +73,70 @@ class SdlWindow final : public Window {
 
 }  // namespace
 
+std::optional<RendererChoice> rendererChoiceFromName(const std::string& name) {
+    if (name == "auto") return RendererChoice::Auto;
+    if (name == "gl") return RendererChoice::Gl;
+    if (name == "software") return RendererChoice::Software;
+    return std::nullopt;
+}
+
+namespace {
+
+bool isSoftwareRasteriser(const std::string& glRenderer) {
+    for (const char* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (glRenderer.find(name) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Signs, known before any GL context exists, that GL would rasterise on the CPU: Mesa told so,
+// or (on Linux) no GPU device node at all.
+std::string softwareGlBeforehand() {
+    const char* always = std::getenv("LIBGL_ALWAYS_SOFTWARE");
+    if (always && *always && std::string(always) != "0" && std::string(always) != "false") {
+        return "LIBGL_ALWAYS_SOFTWARE";
+    }
+    const char* gallium = std::getenv("GALLIUM_DRIVER");
+    if (gallium && isSoftwareRasteriser(gallium)) return std::string("GALLIUM_DRIVER=") + gallium;
+#if defined(__linux__) && !defined(__ANDROID__)
+    std::error_code ec;
+    if (!std::filesystem::exists("/dev/dri", ec)) return "no /dev/dri";
+#endif
+    return {};
+}
+
+// The GL_RENDERER text of a GL renderer's context ("" for other renderers).
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return {};
+    if (std::string(info.name).rfind("opengl", 0) != 0) return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* text = getString ? getString(kGlRenderer) : nullptr;
+    return text ? reinterpret_cast<const char*>(text) : "";
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, RendererChoice choice, std::string& why) {
+    if (choice == RendererChoice::Auto) {
+        why = softwareGlBeforehand();
+        if (!why.empty()) choice = RendererChoice::Software;
+    }
+    if (choice != RendererChoice::Software) {
+        if (SDL_Renderer* gl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED)) {
+            std::string name = glRendererName(gl);
+            if (choice == RendererChoice::Gl || !isSoftwareRasteriser(name)) return gl;
+            why = "GL is " + name;
+            SDL_DestroyRenderer(gl);
+        }
+    }
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+}  // namespace
+
 std::unique_ptr<Window> Window::open(const std::string& title, int width, int height,
-                                     std::string& error) {
+                                     RendererChoice choice, std::string& error) {
     SDL_Window* window =
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                          height, SDL_WINDOW_RESIZABLE);
@@ -80,8 +144,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    std::string why;
+    SDL_Renderer* renderer = createRenderer(window, choice, why);
     if (!renderer) {
         error = SDL_GetError();
         SDL_DestroyWindow(window);
@@ -89,7 +153,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, int width, int he
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
-        logLine("Window", "open", std::string("renderer ") + info.name);
+        logLine("Window", "open",
+                std::string("renderer ") + info.name + (why.empty() ? "" : " (auto: " + why + ")"));
     }
     SDL_StopTextInput();
     return std::make_unique<SdlWindow>(window, renderer);

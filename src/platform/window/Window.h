@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,20 @@ class SdlSystem {
     bool ok_ = false;
 };
 
-// The game's one window with its accelerated renderer (falls back to software). Resizable.
+// Which renderer draws the window. Auto takes the GPU's GL renderer, except where GL itself is
+// a software rasteriser (Mesa's llvmpipe, softpipe, swrast): there SDL's own software renderer
+// starts faster, holds less memory and draws a frame for less CPU.
+enum class RendererChoice { Auto, Gl, Software };
+
+// "auto", "gl", "software" → the choice; nullopt for anything else.
+std::optional<RendererChoice> rendererChoiceFromName(const std::string& name);
+
+// The game's one window with its renderer (the GL one falls back to software). Resizable.
 class Window {
   public:
     // Opens a window of the given pixel size; nullptr (and `error`) when there is no display.
     static std::unique_ptr<Window> open(const std::string& title, int width, int height,
-                                        std::string& error);
+                                        RendererChoice renderer, std::string& error);
     virtual ~Window() = default;
 
     [[nodiscard]] virtual int width() const = 0;

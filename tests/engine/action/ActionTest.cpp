@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/Action.h"
+#include "engine/app/Director.h"
 #include "engine/node/Sprite.h"
 #include "support/EngineTestBed.h"
 
@@ -132,6 +133,40 @@ TEST(Actions, StoppingFromInsideACallbackTakesEffectAtOnce) {
         Sequence::create(DelayTime::create(0.5), CallFunc::create([&] { b->stopAction(bMove); })));
     bed.run(2);
     EXPECT_NEAR(b->getPositionX(), 30, 1.1);
+}
+
+TEST(Actions, OnAHiddenNodeTheyDrawNothingAndWakeTheLoopOnlyForWhatTheyDo) {
+    EngineTestBed bed;
+    auto scene = bed.showEmpty();
+    auto parent = Node::create();
+    scene->addChild(parent);
+    auto pulse = Sprite::create();
+    parent->addChild(pulse);
+    pulse->runAction(RepeatForever::create(
+        Sequence::create(ScaleTo::create(0.4, 1.2f), ScaleTo::create(0.4, 1.f))));
+    bool called = false;
+    auto later = Node::create();
+    parent->addChild(later);
+    later->runAction(
+        Sequence::create(DelayTime::create(1.5), CallFunc::create([&] { called = true; })));
+    Director& d = bed.director();
+    DrawList list;
+    bed.frames(1);
+    EXPECT_EQ(d.secondsUntilDue(), 0) << "a visible pulse moves every frame";
+
+    parent->setVisible(false);
+    bed.frames(1);
+    d.buildDrawList(list);
+    EXPECT_NEAR(d.secondsUntilDue(), 0.4 - 2 / 60.0, 1e-6) << "the end of the pulse's scale";
+    // Stepped the way the sleeping loop does, the callback still runs on time.
+    d.step(0.7);
+    EXPECT_FALSE(d.needsRedraw());
+    EXPECT_FALSE(called);
+    d.step(0.8);
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(d.needsRedraw());
+    parent->setVisible(true);
+    EXPECT_TRUE(d.needsRedraw());
 }
 
 TEST(Ease, CurvesStartAtZeroAndEndAtOne) {

@@ -3,8 +3,10 @@
 // skins, and broken files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
+#include "engine/app/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "support/EngineTestBed.h"
 
@@ -81,6 +83,44 @@ TEST(Skeleton, LoopingReportsEachLoopAndOneShotReportsOnceAndHolds) {
     f.bed.run(1);
     EXPECT_EQ(f.completed, (std::vector<std::string>{"jump"}));
     EXPECT_NEAR(f.boxY(), 150, 0.01) << "holds the last key";
+}
+
+TEST(Skeleton, AFigureThatCannotChangeOnScreenSleepsButKeepsItsTime) {
+    FigureFixture f;
+    Director& d = f.bed.director();
+    DrawList list;
+    auto settle = [&] {
+        f.bed.frames(2);
+        d.buildDrawList(list);
+    };
+    // "idle" holds one pose: no frame is due until its loop ends (the listener hears it).
+    f.figure->setAnimation("idle", true);
+    settle();
+    EXPECT_GT(d.secondsUntilDue(), 0.9);
+    f.bed.run(1);
+    EXPECT_EQ(f.completed, (std::vector<std::string>{"idle"}));
+    EXPECT_FALSE(d.needsRedraw());
+
+    // Hidden mid-jump: nothing drawn, the loop wakes when the jump ends, and shown again the
+    // figure stands where the jump ended.
+    f.completed.clear();
+    f.figure->setAnimation("jump", false);
+    f.bed.frames(6);
+    f.figure->setVisible(false);
+    settle();
+    EXPECT_NEAR(d.secondsUntilDue(), 0.5 - 8 / 60.0, 0.01);
+    f.bed.run(0.3);
+    EXPECT_FALSE(d.needsRedraw());
+    EXPECT_TRUE(f.completed.empty());
+    f.bed.run(0.2);
+    EXPECT_EQ(f.completed, (std::vector<std::string>{"jump"}));
+    f.figure->setVisible(true);
+    EXPECT_NEAR(f.boxY(), 150, 0.01);
+    EXPECT_TRUE(d.needsRedraw());
+
+    // A finished one-shot asks for nothing at all.
+    settle();
+    EXPECT_TRUE(std::isinf(d.secondsUntilDue()));
 }
 
 TEST(Skeleton, QueuedAnimationFollowsTheCurrentOneAtItsEnd) {
