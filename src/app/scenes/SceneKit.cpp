@@ -43,6 +43,15 @@ std::shared_ptr<Layout> loadScreenLayout(const std::string& path) {
     return loadLayout(path);
 }
 
+void adoptChildren(Node& from, Node& to) {
+    const std::vector<NodePtr> children = from.getChildren();
+    for (const NodePtr& child : children) {
+        const int z = child->getLocalZOrder();
+        from.removeChild(child.get());
+        to.addChild(child, z);
+    }
+}
+
 void reportMissingNode(const Node& layout, const std::string& name) {
     const auto* file = dynamic_cast<const Layout*>(&layout);
     logLine("Layout", "bind",

@@ -48,6 +48,10 @@ std::shared_ptr<LayerColor> addRect(Node& parent, Color4B color, Vec2 origin, Si
 // screen working with stand-ins.
 [[nodiscard]] std::shared_ptr<Layout> loadScreenLayout(const std::string& path);
 
+// Moves every child of `from` into `to`, keeping their depths and order (a row or page whose
+// layout's nodes become its own).
+void adoptChildren(Node& from, Node& to);
+
 // The console line of a node a layout file lacks.
 void reportMissingNode(const Node& layout, const std::string& name);
 
