@@ -16,6 +16,7 @@ const char* usageText() {
            "  --now EPOCH           时钟从这一时刻开始\n"
            "  --platform NAME       android|ios|windows|linux (默认 linux)\n"
            "  --gallery             控件展示场景\n"
+           "  --layout csb/NAME.csb 单独显示一个布局文件\n"
            "  --help                显示本帮助\n";
 }
 
@@ -60,6 +61,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (flag == "--script" || flag == "--window" || flag == "--res-dir") {
             resDirGiven |= flag == "--res-dir";
             ++i;  // the engine's, with its value
+        } else if (flag == "--layout") {
+            if (!value(cl.layout)) return std::nullopt;
         } else if (flag == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
         } else if (flag == "--now") {

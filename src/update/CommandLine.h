@@ -19,6 +19,7 @@ struct CommandLine {
     std::optional<double> now;
     Platform platform = Platform::Linux;
     bool gallery = false;
+    std::string layout;  // --layout csb/NAME.csb: that layout file shown alone
     bool help = false;
 };
 

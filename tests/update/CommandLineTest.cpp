@@ -7,10 +7,10 @@ namespace {
 
 TEST(CommandLine, ParsesEveryFlag) {
     std::string error;
-    auto cl = parseCommandLine(
-        {"--data-dir", "/tmp/d", "--res-dir", "/r", "--window", "720x1280", "--headless",
-         "--script", "s.txt", "--now", "1797998400", "--platform", "ios", "--gallery"},
-        error);
+    auto cl = parseCommandLine({"--data-dir", "/tmp/d", "--res-dir", "/r", "--window", "720x1280",
+                                "--headless", "--script", "s.txt", "--now", "1797998400",
+                                "--platform", "ios", "--gallery", "--layout", "csb/mainui.csb"},
+                               error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->dataDir, "/tmp/d");
     EXPECT_EQ(cl->resDir, "/r");
@@ -21,12 +21,13 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_EQ(cl->now, 1797998400);
     EXPECT_EQ(cl->platform, Platform::Ios);
     EXPECT_TRUE(cl->gallery);
+    EXPECT_EQ(cl->layout, "csb/mainui.csb");
 }
 
 TEST(CommandLine, RejectsBadInputWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--window", "big"},   {"--window", "10x10"}, {"--now", "soon"},
-        {"--platform", "wii"}, {"--data-dir"},        {"--frobnicate"},
+        {"--window", "big"}, {"--window", "10x10"}, {"--now", "soon"}, {"--platform", "wii"},
+        {"--data-dir"},      {"--frobnicate"},      {"--layout"},
     };
     for (const auto& args : bad) {
         std::string error;

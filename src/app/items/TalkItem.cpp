@@ -73,7 +73,8 @@ void TalkItem::build(GameContext& game) {
     name->setString(row ? row->name : key);
     const Vec2 line = name->getPosition();
     float x = line.x + name->getContentSize().width + kNameGap;
-    auto sexMark = addSprite(*this, role_ == "boy" ? "#i_boy.png" : "#i_girl.png", {x, line.y}, "sex");
+    auto sexMark =
+        addSprite(*this, role_ == "boy" ? "#i_boy.png" : "#i_girl.png", {x, line.y}, "sex");
     sexMark->setAnchorPoint({0, 0.5f});
     x += sexMark->getContentSize().width + kAgeGap;
     if (row && !row->age.empty())

@@ -145,8 +145,8 @@ void MainScene::buildTabBar() {
     for (int i = 0; i < 4; ++i) {
         tabs_[i] = bindNode<Node>(*bar, "tab" + std::to_string(i + 1));
         auto* icon = tabs_[i]->getChildByName<Sprite>("icon");
-        tabIcons_[i] = icon ? std::static_pointer_cast<Sprite>(icon->shared_from_this())
-                            : Sprite::create();
+        tabIcons_[i] =
+            icon ? std::static_pointer_cast<Sprite>(icon->shared_from_this()) : Sprite::create();
     }
     batch_ = bindNode<Sprite>(*bar, "unreadBadge");
     batchText_ = bindNode<Label>(*bar, "unreadCount");

@@ -5,8 +5,8 @@
 
 #include "engine/app/Engine.h"
 #include "engine/layout/Palette.h"
-#include "engine/node/LayerColor.h"
 #include "engine/node/Label.h"
+#include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
