@@ -94,7 +94,14 @@ int main(int argc, char** argv) {
     }
 
     hl::GameSession session(*cl, clock);
-    session.setSceneSetup(hl::connectGameToEngine);
+    if (cl->layout.empty()) {
+        session.setSceneSetup(hl::connectGameToEngine);
+    } else {
+        session.setSceneSetup([](hl::GameContext& game, hl::MyApp& app) {
+            hl::connectGameToEngine(game, app);
+            hl::registerLayoutView(game, app, hl::kLayoutViewScene);
+        });
+    }
     int code = hl::runEngine(engineOptions(*cl), session, virtualClock, files);
     session.shutdown();
     return code;

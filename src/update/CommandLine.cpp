@@ -17,6 +17,7 @@ const char* usageText() {
            "  --platform NAME       android|ios|windows|linux (默认 linux)\n"
            "  --gallery             控件展示场景\n"
            "  --renderer NAME       auto|gl|software (默认 auto: GL 是软件光栅时用 SDL 软件渲染)\n"
+           "  --layout csb/NAME.csb 单独显示一个布局文件\n"
            "  --help                显示本帮助\n";
 }
 
@@ -63,6 +64,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                    flag == "--renderer") {
             resDirGiven |= flag == "--res-dir";
             ++i;  // the engine's, with its value
+        } else if (flag == "--layout") {
+            if (!value(cl.layout)) return std::nullopt;
         } else if (flag == "--data-dir") {
             if (!value(cl.dataDir)) return std::nullopt;
         } else if (flag == "--now") {

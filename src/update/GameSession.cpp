@@ -65,7 +65,12 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
     game_->setStage(stage);
     MyApp& app = game_->createApp();
     if (sceneSetup_) sceneSetup_(*game_, app);
-    app.run();
+    // The layout viewer shows one layout file instead of the game's first scene.
+    if (!options_.layout.empty() && app.hasScene(kLayoutViewScene)) {
+        app.enterScene(kLayoutViewScene, {options_.layout});
+    } else {
+        app.run();
+    }
 }
 
 void GameSession::shutdown() {

@@ -55,6 +55,9 @@ class GameSession final : public GameHost {
 
 // The start-up module's search paths: the writable "download/res" and "download/" first, then the
 // packaged tree. Prints them under "[UpdateScene]:search path:" when `announce`.
+// The scene the layout viewer registers (--layout); entered with the layout's path.
+inline constexpr const char* kLayoutViewScene = "LayoutView";
+
 void setUpSearchPaths(class FileUtils& files, const std::string& resDir, bool announce = true);
 
 }  // namespace hl

@@ -69,6 +69,9 @@ def code_refs(src):
     for layout in glob.glob(os.path.join(src, "res", "csb", "*.csb")):
         with open(layout, encoding="utf-8", errors="replace") as f:
             for m in LITERAL.finditer(f.read()):
+                # frames the game draws in code itself (named "hl_...") before the layout loads
+                if m.group(1).lstrip("#").startswith("hl_"):
+                    continue
                 refs.setdefault(m.group(1), os.path.relpath(layout, src))
     return refs
 

@@ -9,7 +9,8 @@ TEST(CommandLine, ParsesEveryFlag) {
     std::string error;
     auto cl = parseCommandLine({"--data-dir", "/tmp/d", "--res-dir", "/r", "--window", "720x1280",
                                 "--headless", "--script", "s.txt", "--now", "1797998400",
-                                "--platform", "ios", "--gallery", "--renderer", "software"},
+                                "--platform", "ios", "--gallery", "--renderer", "software",
+                                "--layout", "csb/mainui.csb"},
                                error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->dataDir, "/tmp/d");
@@ -22,12 +23,13 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_EQ(cl->platform, Platform::Ios);
     EXPECT_TRUE(cl->gallery);
     EXPECT_EQ(cl->renderer, "software");
+    EXPECT_EQ(cl->layout, "csb/mainui.csb");
 }
 
 TEST(CommandLine, RejectsBadInputWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--window", "big"}, {"--window", "10x10"}, {"--now", "soon"},        {"--platform", "wii"},
-        {"--data-dir"},      {"--frobnicate"},      {"--renderer", "vulkan"},
+        {"--data-dir"},      {"--frobnicate"},      {"--renderer", "vulkan"}, {"--layout"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -15,7 +15,10 @@ namespace {
 constexpr Color4B kRowWhite{255, 255, 255, 255};
 constexpr Color4B kRowPressed{0xEC, 0xEC, 0xEE, 255};
 constexpr Color4B kRowFailed{0xE6, 0xE6, 0xE9, 255};
-constexpr float kPortrait = 80;
+constexpr const char* kLayout = "csb/talkitem.csb";
+constexpr float kPortrait = 80;  // the portrait's width, whatever its picture's size
+constexpr float kNameGap = 12;   // between the name and the sex mark
+constexpr float kAgeGap = 6;     // between the sex mark and the age
 
 Image unreadDot() {
     return roundedRectImage(18, 18, 9, {0xFF, 0x3B, 0x30, 255});
@@ -47,39 +50,47 @@ void TalkItem::build(GameContext& game) {
     auto clocks = hash_list::split(times);
     isNew_ = message_list::isUnread(process);
 
-    bg_ = addRect(*this, kRowWhite, {0, 0}, {kWidth, kHeight}, "bg", -1);
-    addRect(*this, kDivider, {130, 0}, {kWidth - 130, 1}, "divider");
+    // The layout's nodes become the row's own (the list scrolls and clips the row itself).
+    ensureFrame("hl_portrait_ring.png", portraitRing);
+    ensureFrame("hl_unread_dot.png", unreadDot);
+    auto layout = loadScreenLayout(kLayout);
+    bg_ = bindNode<LayerColor>(*layout, "bg");
+    auto portrait = bindNode<Sprite>(*layout, "portrait");
+    auto name = bindNode<Label>(*layout, "name");
+    auto previewPlace = bindNode<Node>(*layout, "previewPlace");
+    time_ = bindNode<Label>(*layout, "time");
+    dot_ = bindNode<Sprite>(*layout, "newDot");
+    failMark_ = bindNode<Sprite>(*layout, "failMark");
+    failText_ = bindNode<Label>(*layout, "failText");
+    adoptChildren(*layout, *this);
 
     const CharacterRow* row = nullptr;
     if (const ContentTables* tables = game.content().tables()) row = tables->character(key);
-
-    ensureFrame("hl_portrait_ring.png", portraitRing);
-    addSprite(*this, "#hl_portrait_ring.png", {70, kHeight / 2}, "ring");
-    auto portrait = addSprite(*this, row ? row->icon : "", {70, kHeight / 2}, "portrait");
+    if (row) portrait->setSpriteFrame(row->icon);
     if (float w = portrait->getContentSize().width; w > 0) portrait->setScale(kPortrait / w);
 
-    auto name = addLabel(*this, row ? row->name : key, 26, kBodyText, {130, 92}, {0, 0.5f}, "name");
-    float x = 130 + name->getContentSize().width + 12;
-    auto sexMark = addSprite(*this, role_ == "boy" ? "#i_boy.png" : "#i_girl.png", {x, 92}, "sex");
+    // The sex mark and the age follow the name.
+    name->setString(row ? row->name : key);
+    const Vec2 line = name->getPosition();
+    float x = line.x + name->getContentSize().width + kNameGap;
+    auto sexMark =
+        addSprite(*this, role_ == "boy" ? "#i_boy.png" : "#i_girl.png", {x, line.y}, "sex");
     sexMark->setAnchorPoint({0, 0.5f});
-    x += sexMark->getContentSize().width + 6;
+    x += sexMark->getContentSize().width + kAgeGap;
     if (row && !row->age.empty())
-        addLabel(*this, row->age, 20, kMutedText, {x, 92}, {0, 0.5f}, "age");
+        addLabel(*this, row->age, 20, kMutedText, {x, line.y}, {0, 0.5f}, "age");
 
     int last = nodes.empty() ? 1 : std::atoi(nodes.back().c_str());
     preview_ = RichLabel::create(message_list::preview(game.content(), key, last), 500,
                                  {kMutedText.r, kMutedText.g, kMutedText.b}, 26);
     preview_->setName("preview");
-    preview_->setAnchorPoint({0, 0.5f});
-    preview_->setPosition(130, 42);
-    preview_->setScale(0.85f);
+    preview_->setAnchorPoint(previewPlace->getAnchorPoint());
+    preview_->setPosition(previewPlace->getPosition());
+    preview_->setScale(previewPlace->getScale());
     addChild(preview_);
     std::string clock =
         clocks.empty() ? Clock::formatLocal(game.clock().nowSeconds(), "%H:%M") : clocks.back();
-    time_ = addLabel(*this, clock, 18, {59, 59, 59, 255}, {614, 94}, {1, 0.5f}, "time");
-
-    ensureFrame("hl_unread_dot.png", unreadDot);
-    dot_ = addSprite(*this, "#hl_unread_dot.png", {102, 104}, "newDot", 2);
+    time_->setString(clock);
     dot_->setVisible(isNew_);
 }
 
@@ -93,11 +104,7 @@ void TalkItem::setPressed(bool pressed) {
 void TalkItem::setFailMark() {
     stopCountdown();
     time_->setVisible(false);
-    if (!failMark_) {
-        failMark_ = addSprite(*this, "ui/bad.png", {580, 80}, "failMark");
-        failMark_->setOpacity(220);
-        failMark_->setScale(0.45f);
-    }
+    failMark_->setVisible(true);
     bg_->setColor({kRowFailed.r, kRowFailed.g, kRowFailed.b});
     preview_->setVisible(false);
 
@@ -107,9 +114,7 @@ void TalkItem::setFailMark() {
     failed_cd = (row ? row->failed_cd : 0) * 60LL;
     fialTime = game_.save().getCountDownByFailId(role_, charId_);
     ltimes_ = fialTime + failed_cd - game_.clock().nowSeconds();
-    if (!failText_) {
-        failText_ = addLabel(*this, "", 22, kMutedText, {130, 42}, {0, 0.5f}, "failText");
-    }
+    failText_->setVisible(true);
     showCountdown(game_.clock().nowSeconds());
     if (ltimes_ > 0) handler_ = schedule([this](double) { countdownStep(); }, 1.0);
 }

@@ -13,6 +13,7 @@
 namespace hl {
 
 class GameContext;
+class Layout;
 class SkeletonAnimation;
 class TextField;
 
@@ -45,9 +46,9 @@ class FirstLoginScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] const char* typeName() const override { return "FirstLoginScene"; }
 
   private:
-    void buildFigures(float raise);
-    void buildNameField(float raise);
-    void buildButtons(float raise);
+    void bindFigures();
+    void bindNameField();
+    void bindButtons();
     bool saveData();
 
     GameContext& game_;
@@ -58,7 +59,8 @@ class FirstLoginScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<TextField> field_;
     std::shared_ptr<Node> select1_, select2_, note_;
     TouchListenerPtr enterListener_;
-    Vec2 notePos_;
+    Vec2 notePos_, noteBoyPos_;  // where the choice marker sits for each partner sex
+    std::shared_ptr<Layout> layout_;
 };
 
 }  // namespace hl

@@ -14,6 +14,7 @@
 #include "app/rules/AnswerDelivery.h"
 #include "app/rules/DateOutcome.h"
 #include "app/rules/ReplyAids.h"
+#include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
 #include "engine/app/Director.h"
@@ -29,21 +30,15 @@
 namespace hl {
 namespace {
 
-// Fixed texts of this screen.
-constexpr const char* kBackText = "信息";
-constexpr const char* kHeartTitle = "当前好感度\n\n70%以上即可约成";
-constexpr const char* kFooterHint = "点击上方，选择你的回复";
+// The header, footer and background; the options panel.
+constexpr const char* kScreenLayout = "csb/gameui.csb";
+constexpr const char* kPanelLayout = "csb/chooseui.csb";
 
-// Geometry (design units, y up). The panel's body is 460 high under its 90-high toggle bar;
-// closed, the bar sits just above the 97-high footer.
-constexpr float kHeaderH = 88;
-constexpr float kStatusH = 80;
-constexpr float kFooterH = 97;
-constexpr float kPanelBody = 460;
-constexpr float kBarH = 90;
+constexpr const char* kHeartTitle = "当前好感度\n\n70%以上即可约成";
+
+// The open panel shows its whole 460-high body above the footer.
 constexpr float kSlide = 460;
 constexpr double kSlideSeconds = 0.1;
-constexpr Color4B kBackground{229, 229, 229, 255};
 constexpr Color4B kOptionText{43, 43, 43, 255};
 
 // Cards lie over the transcript and the panel, under the header (its back button closes them).
@@ -77,10 +72,7 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
     height_ = static_cast<float>(CONFIG_SCREEN_HEIGHT + game.app().offsetY());
     setContentSize({640, height_});
     ensureSheets();
-    buildBackground();
-    buildHeader();
-    buildPanel();
-    buildFooter();
+    buildFromLayouts();
 
     const bool finished = conversation_->isFinished();
     showCover(finished ? "2" : "3");
@@ -128,10 +120,37 @@ void GameScene::ensureSheets() {
 
 // ---- building ---------------------------------------------------------------------------
 
-void GameScene::buildBackground() {
-    addChild(LayerColor::create(kBackground, 640, height_), kZBack);
-    const float top = height_ - kHeaderH - kStatusH;
-    const float bottom = kFooterH + kBarH;
+// The fixed parts come from the layout files; each part keeps its own depth in the scene.
+void GameScene::buildFromLayouts() {
+    auto gameui = loadScreenLayout(kScreenLayout);
+    auto background = takeFromLayout(*gameui, "background", kZBack);
+    background->setContentSize({640, height_});
+    auto header = takeFromLayout(*gameui, "header", kZHeader);
+    header->setPositionY(height_ - header->getContentSize().height);
+    auto footer = takeFromLayout(*gameui, "footer", kZFooter);
+    // The footer covers the closed panel's body; touches on it go nowhere.
+    blockTouches(*footer);
+    panel_ = loadScreenLayout(kPanelLayout);
+    addChild(panel_, kZPanel);
+    panelClosedY_ = panel_->getPositionY();
+    buildTranscript(footer->getContentSize().height +
+                        bindNode<Node>(*panel_, "chooseBar")->getContentSize().height,
+                    header->getPositionY());
+    bindHeader(*header);
+    bindPanelBar();
+    bindOptionButtons();
+    buildCover();
+    bindAidLooks();
+}
+
+std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string& name, int z) {
+    auto node = bindNode<Node>(layout, name);
+    node->removeFromParent();
+    addChild(node, z);
+    return node;
+}
+
+void GameScene::buildTranscript(float bottom, float top) {
     GameLayer::Deps deps{game_.save(), game_.clock(), game_.content(), row_,
                          Engine::current() ? &Engine::current()->sound() : nullptr};
     gameLayer_ = GameLayer::create(deps, sex_, charId_, {640, top - bottom});
@@ -157,161 +176,47 @@ void GameScene::buildBackground() {
     addChild(watcher, 1000);
 }
 
-void GameScene::buildHeader() {
-    auto header = Node::create();
-    header->setName("header");
-    header->setContentSize({640, kHeaderH + kStatusH});
-    header->setPosition(0, height_ - kHeaderH - kStatusH);
-    addChild(header, kZHeader);
-
-    auto bar = Sprite::create("#bg_title.png");
-    bar->setAnchorPoint({0, 0});
-    bar->setPosition(0, kStatusH);
-    if (bar->getContentSize().width <= 0) {
-        auto flat = LayerColor::create({255, 111, 145, 255}, 640, kHeaderH);
-        flat->setPosition(0, kStatusH);
-        header->addChild(flat);
-    }
-    header->addChild(bar);
-
-    buildBackButton(*header);
-
-    title_ = Label::create(row_ ? row_->name : key_, 30);
-    title_->setName("titleText");
-    title_->setPosition(320, kStatusH + kHeaderH / 2);
-    header->addChild(title_);
-
-    auto status = LayerColor::create({255, 255, 255, 255}, 640, kStatusH);
-    header->addChild(status, -1);
-    auto divider = LayerColor::create({226, 226, 230, 255}, 640, 1);
-    header->addChild(divider);
-
-    buildHeartBar(*header, {24, kStatusH / 2});
+void GameScene::bindHeader(Node& header) {
+    onTap(*bindNode<Node>(header, "backBtn"), [this] { onBack(); });
+    title_ = bindNode<Label>(header, "titleText");
+    title_->setString(row_ ? row_->name : key_);
+    heartBar_ = bindNode<Node>(header, "heartBar");
+    heartBg_ = bindNode<Sprite>(header, "heartBg");
+    heart_ = bindNode<Sprite>(header, "heart");
+    heartFill_ = bindNode<Sprite>(header, "heartFill");
+    heartText_ = bindNode<Label>(header, "heartText");
+    onTouchDown(*heartBar_, [this] { showHeartToast(); });
 
     status_ = StatusBar::create(game_.save(), game_.clock());
-    status_->placeSms({410, kStatusH / 2});
-    status_->placeDiamonds({562, kStatusH / 2});
+    status_->placeSms(bindNode<Node>(header, "smsPlace")->getPosition());
+    status_->placeDiamonds(bindNode<Node>(header, "diamondPlace")->getPosition());
     status_->onSmsTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
     status_->onDiamondTap([this] { leaveTo({4, 2}, "slideInL", 0.4); });
     status_->sms().setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
-    header->addChild(status_);
+    header.addChild(status_);
 }
 
-void GameScene::buildBackButton(Node& parent) {
-    auto back = Node::create();
-    back->setName("backBtn");
-    back->setContentSize({140, kHeaderH});
-    back->setPosition(0, kStatusH);
-    auto arrow = Sprite::create("#btn_back.png");
-    arrow->setPosition(34, kHeaderH / 2);
-    back->addChild(arrow);
-    auto backText = Label::create(kBackText, 28);
-    backText->setName("backText");
-    backText->setAnchorPoint({0, 0.5f});
-    backText->setPosition(58, kHeaderH / 2);
-    back->addChild(backText);
-    onTap(*back, [this] { onBack(); });
-    parent.addChild(back);
-}
-
-void GameScene::buildHeartBar(Node& parent, Vec2 at) {
-    auto bar = Node::create();
-    bar->setName("heartBar");
-    bar->setContentSize({290, 70});
-    bar->setAnchorPoint({0, 0.5f});
-    bar->setPosition(at);
-    heartBg_ = Sprite::create("#bg_impress.png");
-    heartBg_->setName("heartBg");
-    heartBg_->setScale(0.55f);
-    heartBg_->setPosition(34, 35);
-    bar->addChild(heartBg_);
-    heart_ = Sprite::create("#heart_blue.png");
-    heart_->setName("heart");
-    heart_->setScale(0.5f);
-    heart_->setPosition(34, 35);
-    bar->addChild(heart_);
-    auto track = Sprite::create("#i_bar_bg.png");
-    track->setAnchorPoint({0, 0.5f});
-    track->setScaleX(0.7f);
-    track->setPosition(74, 35);
-    bar->addChild(track);
-    heartFill_ = Sprite::create("#i_bar.png");
-    heartFill_->setAnchorPoint({0, 0.5f});
-    heartFill_->setPosition(74, 35);
-    bar->addChild(heartFill_);
-    heartText_ = Label::create("0%", 22);
-    heartText_->setName("heartText");
-    heartText_->setTextColor({43, 43, 43, 255});
-    heartText_->setAnchorPoint({0, 0.5f});
-    heartText_->setPosition(248, 35);
-    bar->addChild(heartText_);
-    onTouchDown(*bar, [this] { showHeartToast(); });
-    parent.addChild(bar);
-    heartBar_ = bar;
-}
-
-void GameScene::buildPanel() {
-    // Panel space: the body spans 0..460, the toggle bar 460..550 above it.
-    panel_ = Node::create();
-    panel_->setName("optionsPanel");
-    panel_->setContentSize({640, kPanelBody + kBarH});
-    panelClosedY_ = kFooterH - kPanelBody;
-    panel_->setPosition(0, panelClosedY_);
-    addChild(panel_, kZPanel);
-
-    auto body = LayerColor::create({248, 248, 250, 255}, 640, kPanelBody);
-    panel_->addChild(body, -1);
-
-    buildPanelBar();
-    buildOptionButtons();
-    buildCover();
-    buildAidLooks();
-}
-
-void GameScene::buildPanelBar() {
-    auto bar = Sprite::create("#i_frame_foot.png");
-    if (bar->getContentSize().width <= 0) bar->setContentSize({640, kBarH});
-    bar->setName("chooseBar");
-    bar->setAnchorPoint({0, 0});
-    bar->setPosition(0, kPanelBody);
-    onPress(*bar, {.down = {},
-                   .tap = [this] { onChooseBar(); },
-                   .cancelled = {},
-                   .enabled = [this] { return !outcomeStarted_; }});
-    panel_->addChild(bar);
-
-    removeMarker_ = Sprite::create("#i_remove_bad.png");
-    removeMarker_->setName("removeMarker");
-    removeMarker_->setPosition(320, kPanelBody + kBarH / 2);
-    removeMarker_->setVisible(false);
-    panel_->addChild(removeMarker_, 2);
-
-    arrow_ = Sprite::create("#i_arrow_right.png");
-    arrow_->setName("arrowBtn");
-    arrow_->setRotation(-90);
-    arrow_->setPosition(594, kPanelBody + kBarH / 2);
+void GameScene::bindPanelBar() {
+    onPress(*bindNode<Node>(*panel_, "chooseBar"),
+            {.down = {},
+             .tap = [this] { onChooseBar(); },
+             .cancelled = {},
+             .enabled = [this] { return !outcomeStarted_; }});
+    removeMarker_ = bindNode<Sprite>(*panel_, "removeMarker");
+    arrow_ = bindNode<Sprite>(*panel_, "arrowBtn");
     onPress(*arrow_, {.down = {},
                       .tap = [this] { togglePanel(); },
                       .cancelled = {},
                       .enabled = [this] { return !outcomeStarted_; }});
-    panel_->addChild(arrow_, 3);
-
-    auto help = Sprite::create("#btn_help.png");
-    help->setName("helpBtn");
-    help->setPosition(46, kPanelBody + kBarH / 2);
-    onTouchDown(*help, [this] {
+    onTouchDown(*bindNode<Node>(*panel_, "helpBtn"), [this] {
         if (chooseSwitch_) closePanel();
         guide_->helpRequested(*this);
     });
-    panel_->addChild(help, 3);
 }
 
-void GameScene::buildOptionButtons() {
+void GameScene::bindOptionButtons() {
     for (int k = 0; k < 3; ++k) {
-        auto button = Sprite::create("#btn_option.png");
-        if (button->getContentSize().width <= 0) button->setContentSize({600, 84});
-        button->setName("optionBtn" + std::to_string(k + 1));
-        button->setPosition(320, 370.f - 115.f * static_cast<float>(k));
+        auto button = bindNode<Sprite>(*panel_, "optionBtn" + std::to_string(k + 1));
         const int which = k + 1;
         Sprite* raw = button.get();
         onPress(*button, {.down = [raw] { raw->setSpriteFrame("#btn_option_press.png"); },
@@ -322,50 +227,38 @@ void GameScene::buildOptionButtons() {
                               },
                           .cancelled = [raw] { raw->setSpriteFrame("#btn_option.png"); },
                           .enabled = [this] { return !cover_->isVisible(); }});
-        panel_->addChild(button);
         optionBtns_[static_cast<std::size_t>(k)] = button;
     }
 }
 
+// The cover is an animation the layout cannot hold: it takes the place of "coverArea".
 void GameScene::buildCover() {
+    auto area = bindNode<Node>(*panel_, "coverArea");
     cover_ = AnimationNode::create("Ani/singleAni/");
     cover_->setName("cover");
-    cover_->setPosition(320, 255);
-    cover_->setContentSize({600, 360});
-    cover_->setAnchorPoint({0.5f, 0.5f});
+    cover_->setPosition(area->getPosition());
+    cover_->setContentSize(area->getContentSize());
+    cover_->setAnchorPoint(area->getAnchorPoint());
     cover_->play("a2", true);
     // The cover takes every touch on the options it hides.
     blockTouches(*cover_);
-    panel_->addChild(cover_, 5);
+    panel_->addChild(cover_, area->getLocalZOrder());
 }
 
 // The instant-reply button above the bar; it and the remove marker carry a video mark when their
 // aid is paid by video.
-void GameScene::buildAidLooks() {
-    const bool byVideo = instantReplyByVideo(game_.app().dm().data());
-    secondBack_ = Sprite::create(byVideo ? "#i_second_back_2.png" : "#i_second_back.png");
-    secondBack_->setName("secondBackBtn");
-    secondBack_->setPosition(320, kPanelBody + kBarH / 2 + 83);
+void GameScene::bindAidLooks() {
+    secondBack_ = bindNode<Sprite>(*panel_, "secondBackBtn");
+    if (instantReplyByVideo(game_.app().dm().data())) {
+        secondBack_->setSpriteFrame("#i_second_back_2.png");
+    }
     onPress(*secondBack_, {.down = {},
                            .tap = [this] { onSecondBackBtn(); },
                            .cancelled = {},
                            .enabled = [this] { return !outcomeStarted_ && !aidBusy_; }});
-    panel_->addChild(secondBack_, 6);
     if (removeWorstByVideo(game_.app().dm().data())) {
         removeMarker_->setSpriteFrame("#i_remove_bad_2.png");
     }
-}
-
-void GameScene::buildFooter() {
-    auto footer = LayerColor::create({255, 255, 255, 255}, 640, kFooterH);
-    footer->setName("footer");
-    auto hint = Label::create(kFooterHint, 22);
-    hint->setTextColor({154, 154, 154, 255});
-    hint->setPosition(320, kFooterH / 2);
-    footer->addChild(hint);
-    // The footer covers the closed panel's body; touches on it go nowhere.
-    blockTouches(*footer);
-    addChild(footer, kZFooter);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------

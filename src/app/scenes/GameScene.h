@@ -70,16 +70,14 @@ class GameScene final : public Scene, public SceneCallbacks {
 
   private:
     // building (GameScene.cpp)
-    void buildBackground();
-    void buildHeader();
-    void buildBackButton(Node& parent);
-    void buildHeartBar(Node& parent, Vec2 at);
-    void buildPanel();
-    void buildPanelBar();
-    void buildOptionButtons();
+    void buildFromLayouts();
+    std::shared_ptr<Node> takeFromLayout(Node& layout, const std::string& name, int z);
+    void buildTranscript(float bottom, float top);
+    void bindHeader(Node& header);
+    void bindPanelBar();
+    void bindOptionButtons();
     void buildCover();
-    void buildAidLooks();
-    void buildFooter();
+    void bindAidLooks();
     void ensureSheets();
 
     // the conversation (GameScene.cpp)

@@ -4,9 +4,11 @@
 #include "app/MyApp.h"
 #include "app/scenes/FirstLoginScene.h"
 #include "app/scenes/GameScene.h"
+#include "app/scenes/LayoutViewScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/WelcomeScene.h"
+#include "app/utils/SaveStore.h"
 #include "engine/app/Director.h"
 #include "engine/ui/Overlays.h"
 #include "platform/shell/Shell.h"
@@ -51,6 +53,14 @@ void connectGameToEngine(GameContext& game, MyApp& app) {
     registerMainScene(game, app);
     if (auto* director = dynamic_cast<Director*>(game.stage())) installOverlays(game, *director);
     registerGameScene(game, app);
+}
+
+void registerLayoutView(GameContext& game, MyApp& app, const std::string& name) {
+    GameContext* g = &game;
+    app.registerScene(name, [g](const SceneArgs& a) {
+        const auto* path = a.empty() ? nullptr : std::get_if<std::string>(&a[0]);
+        return built<LayoutViewScene>(path ? *path : std::string(), g->save().getRoleSex());
+    });
 }
 
 }  // namespace hl

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace hl {
 
 class GameContext;
@@ -9,5 +11,9 @@ class MyApp;
 // desktop's simulated rewarded video are drawn on the running scene, and every scene of the game
 // is registered with the application object's scene switch by name.
 void connectGameToEngine(GameContext& game, MyApp& app);
+
+// Registers the layout viewer as scene `name`: entered with a layout path ("csb/mainui.csb"), it
+// loads the game's sheets and shows that layout alone on the page background, its box centred.
+void registerLayoutView(GameContext& game, MyApp& app, const std::string& name);
 
 }  // namespace hl

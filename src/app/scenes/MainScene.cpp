@@ -23,10 +23,8 @@ namespace {
 
 MainScene* currentMainScene = nullptr;
 
-constexpr float kHeaderHeight = 136;
-constexpr float kTabBarHeight = 100;
-// The list's height on a 1136-high screen; the page area is the same.
-constexpr float kPageHeight = 1136 - kHeaderHeight - kTabBarHeight;
+constexpr const char* kHeaderLayout = "csb/mainui.csb";
+constexpr const char* kTabBarLayout = "csb/mainbtns.csb";
 
 // Titles while a tab is selected, and after a sub-screen closes (tab 2 reads "通信录" there).
 const std::array<std::string, 4> kTabTitles{"信息", "通讯录", "发现", "商城"};
@@ -106,33 +104,16 @@ MainScene::~MainScene() {
 }
 
 void MainScene::buildHeader() {
-    const float top = getContentSize().height;
-    mainui_ = Node::create();
-    mainui_->setName("mainui");
-    mainui_->setContentSize({640, kHeaderHeight});
-    mainui_->setPosition(0, top - kHeaderHeight);
-    addChild(mainui_, 10);
-    auto bar = addSprite(*mainui_, "#bg_title.png", {0, 0}, "headerBg");
-    bar->setAnchorPoint({0, 0});
-    if (float h = bar->getContentSize().height; h > 0) bar->setScaleY(kHeaderHeight / h);
-
-    title_ = addLabel(*mainui_, kTabTitles[0], 30, {255, 255, 255, 255}, {320, kHeaderHeight - 44},
-                      {0.5f, 0.5f}, "title");
-
-    back_ = Node::create();
-    back_->setName("backBtn");
-    back_->setContentSize({150, 64});
-    back_->setAnchorPoint({0, 0.5f});
-    back_->setPosition(12, kHeaderHeight - 44);
-    mainui_->addChild(back_);
-    addSprite(*back_, "#btn_back.png", {24, 32}, "backIcon");
-    backTxt_ =
-        addLabel(*back_, kTabTitles[0], 24, {255, 255, 255, 255}, {50, 32}, {0, 0.5f}, "backTxt");
-    back_->setVisible(false);
+    auto header = loadScreenLayout(kHeaderLayout);
+    header->setPosition(0, getContentSize().height - header->getContentSize().height);
+    addChild(header, 10);
+    mainui_ = header;
+    title_ = bindNode<Label>(*header, "title");
+    title_->setString(kTabTitles[0]);
+    back_ = bindNode<Node>(*header, "backBtn");
+    backTxt_ = bindNode<Label>(*header, "backTxt");
     onTapZoom(*back_, 1.1f, [this] { backEvent(); });
-
-    setting_ = addSprite(*mainui_, "#btn_setting.png", {596, kHeaderHeight - 44}, "settingBtn");
-    if (setting_->getContentSize().width <= 0) setting_->setContentSize({48, 48});
+    setting_ = bindNode<Sprite>(*header, "settingBtn");
     settingListener_ = onTapZoom(*setting_, 1.1f, [this] {
         title_->setString(kSettingTitle);
         backEvent();
@@ -145,8 +126,8 @@ void MainScene::buildCounters() {
     diamondsNums_ = game_.save().getDiamondsNums();
     // The SMS counter: catch-up, the refill tick rereading the store, the long-press popup.
     status_ = StatusBar::create(game_.save(), game_.clock());
-    status_->placeSms({100, 26});
-    status_->placeDiamonds({540, 26});
+    status_->placeSms(bindNode<Node>(*mainui_, "smsPlace")->getPosition());
+    status_->placeDiamonds(bindNode<Node>(*mainui_, "diamondPlace")->getPosition());
     mainui_->addChild(status_, 2);
     status_->onSmsTap([this] { onCounterTap([this] { pushSmsAdLayer(); }); });
     status_->onDiamondTap([this] { onCounterTap([this] { pushDiamondsAdLayer(); }); });
@@ -161,41 +142,27 @@ void MainScene::onCounterTap(const std::function<void()>& open) {
 }
 
 void MainScene::buildTabBar() {
-    mainbtns_ = Node::create();
-    mainbtns_->setName("mainbtns");
-    mainbtns_->setContentSize({640, kTabBarHeight});
-    addChild(mainbtns_, 10);
-    auto bg = addSprite(*mainbtns_, "#bg_tabbar.png", {0, 0}, "tabBarBg");
-    bg->setAnchorPoint({0, 0});
-    if (bg->getContentSize().width <= 0)
-        addRect(*mainbtns_, {255, 255, 255, 255}, {0, 0}, {640, kTabBarHeight});
+    auto bar = loadScreenLayout(kTabBarLayout);
+    addChild(bar, 10);
+    mainbtns_ = bar;
     for (int i = 0; i < 4; ++i) {
-        auto tab = Node::create();
-        tab->setName("tab" + std::to_string(i + 1));
-        tab->setContentSize({160, kTabBarHeight});
-        tab->setPosition(160.f * static_cast<float>(i), 0);
-        mainbtns_->addChild(tab);
-        tabIcons_[i] = addSprite(*tab, "#" + kTabFrames[static_cast<std::size_t>(i)] + "_off.png",
-                                 {80, 50}, "icon");
-        tabs_[i] = tab;
+        tabs_[i] = bindNode<Node>(*bar, "tab" + std::to_string(i + 1));
+        auto* icon = tabs_[i]->getChildByName<Sprite>("icon");
+        tabIcons_[i] =
+            icon ? std::static_pointer_cast<Sprite>(icon->shared_from_this()) : Sprite::create();
     }
-    batch_ = addSprite(*mainbtns_, "#bg_batch.png", {122, 80}, "unreadBadge", 5);
-    batchText_ =
-        addLabel(*batch_, "", 18, {255, 255, 255, 255}, {18, 18}, {0.5f, 0.5f}, "unreadCount");
-    batch_->setVisible(false);
-    for (const char* badge : {"findBadge", "shopBadge"}) {
-        auto dot = addSprite(*mainbtns_, "#i_batch.png", {0, 80}, badge, 5);
-        dot->setPositionX(std::string(badge) == "findBadge" ? 440 : 600);
-        dot->setVisible(false);
-    }
+    batch_ = bindNode<Sprite>(*bar, "unreadBadge");
+    batchText_ = bindNode<Label>(*bar, "unreadCount");
 }
 
 void MainScene::buildPages(const MainPages& pages) {
-    const float height = kPageHeight + static_cast<float>(game_.app().offsetY());
+    // The page area fills the screen between the tab bar and the header.
+    const float bottom = mainbtns_->getContentSize().height;
+    const float height = mainui_->getPositionY() - bottom;
     // Only the tabs and the shop's entries turn the pages: no swipes.
     pv_ = PageView::create({640, height});
     pv_->setName("pageView");
-    pv_->setPosition(0, kTabBarHeight);
+    pv_->setPosition(0, bottom);
     pv_->setSwipeEnabled(false);
     pv_->addScrollEventListener([this](ScrollView*, ScrollView::EventType type) {
         if (type == ScrollView::EventType::AutoscrollEnded) hideOtherPages();
@@ -339,7 +306,7 @@ void MainScene::showLoginLayer() {
     auto panel = Node::create();
     panel->setName("loginLayer");
     panel->setContentSize({640, pv_->getContentSize().height});
-    panel->setPosition(0, kTabBarHeight);
+    panel->setPosition(pv_->getPosition());
     addRect(*panel, kPageBackground, {0, 0}, panel->getContentSize(), "panelBg");
     std::string title = title_->getString();
     openSubScreen(panel, title);

@@ -1,5 +1,7 @@
 #include "app/scenes/SceneKit.h"
 
+#include "platform/log/Log.h"
+
 namespace hl {
 
 SkinColors skinColors(const std::string& role) {
@@ -35,6 +37,26 @@ std::shared_ptr<LayerColor> addRect(Node& parent, Color4B color, Vec2 origin, Si
     rect->setName(name);
     parent.addChild(rect, z);
     return rect;
+}
+
+std::shared_ptr<Layout> loadScreenLayout(const std::string& path) {
+    return loadLayout(path);
+}
+
+void adoptChildren(Node& from, Node& to) {
+    const std::vector<NodePtr> children = from.getChildren();
+    for (const NodePtr& child : children) {
+        const int z = child->getLocalZOrder();
+        from.removeChild(child.get());
+        to.addChild(child, z);
+    }
+}
+
+void reportMissingNode(const Node& layout, const std::string& name) {
+    const auto* file = dynamic_cast<const Layout*>(&layout);
+    logLine("Layout", "bind",
+            (file ? file->source() : layout.getName()) + ": no node \"" + name +
+                "\" of the expected type");
 }
 
 }  // namespace hl

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/layout/Layout.h"
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/NineSlice.h"
@@ -42,4 +43,31 @@ std::shared_ptr<Label> addLabel(Node& parent, const std::string& text, float siz
 std::shared_ptr<LayerColor> addRect(Node& parent, Color4B color, Vec2 origin, Size size,
                                     const std::string& name = "", int z = 0);
 
+// A screen's layout file ("csb/mainui.csb"): the fixed part of the screen (docs/formats/layout.md).
+// A missing or broken file gives an empty layout and a console line; bindNode then keeps the
+// screen working with stand-ins.
+[[nodiscard]] std::shared_ptr<Layout> loadScreenLayout(const std::string& path);
+
+// Moves every child of `from` into `to`, keeping their depths and order (a row or page whose
+// layout's nodes become its own).
+void adoptChildren(Node& from, Node& to);
+
+// The console line of a node a layout file lacks.
+void reportMissingNode(const Node& layout, const std::string& name);
+
+// The node `name` of `layout` (any depth) as a T, found by the names of docs/nodes.md. When the
+// file has no such node (or one of another type), a console line names it and a hidden stand-in
+// T is added to the layout, so the screen's code never holds a null node.
+template <class T>
+std::shared_ptr<T> bindNode(Node& layout, const std::string& name) {
+    if (T* found = layout.findByName<T>(name)) {
+        return std::static_pointer_cast<T>(found->shared_from_this());
+    }
+    reportMissingNode(layout, name);
+    auto standIn = std::make_shared<T>();
+    standIn->setName(name);
+    standIn->setVisible(false);
+    layout.addChild(standIn);
+    return standIn;
+}
 }  // namespace hl

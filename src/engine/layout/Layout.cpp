@@ -4,7 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/Engine.h"
+#include "engine/layout/Palette.h"
 #include "engine/node/Label.h"
+#include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/skeleton/SkeletonAnimation.h"
@@ -64,12 +66,13 @@ class Fields {
         }
         return out;
     }
-    // "RRGGBB", "RRGGBBAA" or [r, g, b(, a)] in 0..255.
+    // A palette name ("rose", "bodyText"), "RRGGBB", "RRGGBBAA" or [r, g, b(, a)] in 0..255.
     std::optional<Color4B> color(const char* key) const {
         if (!has(key)) return std::nullopt;
         const json& v = j_[key];
         if (v.is_string()) {
             std::string hex = v.get<std::string>();
+            if (auto named = paletteColor(hex)) return named;
             char* end = nullptr;
             unsigned long bits = std::strtoul(hex.c_str(), &end, 16);
             if ((hex.size() == 6 || hex.size() == 8) && end && *end == '\0') {
@@ -87,7 +90,7 @@ class Fields {
             }
             if (ok) return Color4B{c[0], c[1], c[2], c[3]};
         }
-        bad(key, "a colour (\"RRGGBB\", \"RRGGBBAA\" or [r, g, b, a])");
+        bad(key, "a colour (a palette name, \"RRGGBB\", \"RRGGBBAA\" or [r, g, b, a])");
         return std::nullopt;
     }
 
@@ -139,6 +142,7 @@ NodePtr makeNode(const std::string& type, const Fields& f) {
         return p;
     }
     if (type == "Sprite") return Sprite::create(f.text("image", ""));
+    if (type == "ColorLayer") return LayerColor::create(f.color("background").value_or(Color4B{}));
     if (type == "ImageView") {
         auto v = ImageView::create(f.text("image", ""));
         if (auto on = f.flag("scale9")) v->setScale9Enabled(*on);
@@ -233,6 +237,9 @@ void applyCommon(Node& n, const Fields& f) {
     if (auto tag = f.number("tag")) n.setTag(static_cast<int>(*tag));
     if (auto a = f.numbers("anchor", 2)) n.setAnchorPoint({(*a)[0], (*a)[1]});
     if (auto s = f.numbers("size", 2)) n.setContentSize({(*s)[0], (*s)[1]});
+    // A picture that is missing still takes its place (and its touches).
+    if (auto s = f.numbers("fallbackSize", 2); s && n.getContentSize().width <= 0)
+        n.setContentSize({(*s)[0], (*s)[1]});
     Vec2 p = n.getPosition();
     if (auto pos = f.numbers("position", 2)) p = {(*pos)[0], (*pos)[1]};
     if (auto x = f.number("x")) p.x = *x;
@@ -242,6 +249,12 @@ void applyCommon(Node& n, const Fields& f) {
     if (auto s = f.number("scaleX")) n.setScaleX(*s);
     if (auto s = f.number("scaleY")) n.setScaleY(*s);
     if (auto r = f.number("rotation")) n.setRotation(*r);
+    // Scaled so that the picture covers this many units on an axis (0 leaves that axis).
+    if (auto fit = f.numbers("stretchTo", 2)) {
+        const Size own = n.getContentSize();
+        if ((*fit)[0] > 0 && own.width > 0) n.setScaleX((*fit)[0] / own.width);
+        if ((*fit)[1] > 0 && own.height > 0) n.setScaleY((*fit)[1] / own.height);
+    }
     if (auto v = f.flag("visible")) n.setVisible(*v);
     if (auto o = f.number("opacity"))
         n.setOpacity(static_cast<std::uint8_t>(std::clamp(*o, 0.f, 255.f)));
