@@ -96,14 +96,13 @@ void publishCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSourc
     }
 }
 
-bool publishReadyCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSource& content,
-                            long long now) {
+std::optional<std::string> publishReadyCirclePost(SaveStore& save, NoticeQueue& notices,
+                                                  const ContentSource& content, long long now) {
     const NoticeEntry* ready = notices.firstReady(NoticeKind::CirclePost);
-    if (!ready) return false;
-    const std::string key = ready->char_id;
-    const int post = ready->nums;
-    publishCirclePost(save, notices, content, now, key, post);
-    return true;
+    if (!ready) return std::nullopt;
+    const std::string key = ready->char_id;  // copied: publishing consumes the notice
+    publishCirclePost(save, notices, content, now, key, ready->nums);
+    return key;
 }
 
 }  // namespace hl::answer_delivery

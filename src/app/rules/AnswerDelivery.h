@@ -56,8 +56,8 @@ void publishCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSourc
                        long long now, const std::string& key, int post);
 
 // The discover page's per-frame step: publishes the first ready circle post notice, whatever
-// answers are ready before it. False when there was none.
-bool publishReadyCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSource& content,
+// answers are ready before it. The character whose post went out, nullopt when there was none.
+std::optional<std::string> publishReadyCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSource& content,
                             long long now);
 
 }  // namespace answer_delivery

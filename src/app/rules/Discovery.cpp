@@ -7,6 +7,7 @@
 
 #include "app/Globals.h"
 #include "app/NoticeQueue.h"
+#include "app/rules/AnswerDelivery.h"
 #include "app/rules/Conversation.h"
 #include "app/utils/SaveStore.h"
 #include "platform/analytics/Analytics.h"
@@ -74,12 +75,9 @@ PageBadges pageBadges(const SaveStore& save, const GlobalState& globals, const s
 
 std::optional<CharacterKey> publishDuePost(SaveStore& save, NoticeQueue& notices,
                                            const ContentSource& content, long long now) {
-    if (notices.getTableSize() == 0) return std::nullopt;
-    const int post = notices.getNumsByCharId();
-    if (post == 0) return std::nullopt;
-    const std::string key = notices.getTableCharId();
-    publishCirclePost(save, notices, content, now, key, post);
-    return splitCharacterKey(key);
+    auto key = answer_delivery::publishReadyCirclePost(save, notices, content, now);
+    if (!key) return std::nullopt;
+    return splitCharacterKey(*key);
 }
 
 // ---- shake ------------------------------------------------------------------------------

@@ -49,8 +49,8 @@ struct PageBadges {
                                     const std::string& sex, long long guide, long long now);
 
 // The per-frame publishing of a due circle post (the main screen's discover page and the
-// conversation screen share it): when the first ready notice is a post notice, the post is
-// published and its character returned; nullopt otherwise.
+// conversation screen share it): the first ready post notice (answers ready before it do not
+// hold it up) is published and its character returned; nullopt when no post is ready.
 std::optional<CharacterKey> publishDuePost(SaveStore& save, NoticeQueue& notices,
                                            const ContentSource& content, long long now);
 

@@ -203,8 +203,10 @@ TEST_F(MainScreensTest, AnAnswerDueWithACirclePostArrivesOnTheMainScreen) {
     EXPECT_EQ((std::vector<int>{2, 1}), rowOrder(main));
     EXPECT_EQ(bed.kv.get("girlprocess2").value_or(""), "1#2#3");
     EXPECT_EQ(badge(), "2") << "girl1 has spoken first too";
-    ASSERT_EQ(bed.app().getTableSize(), 1) << "the post waits for its own screen";
-    EXPECT_EQ(bed.app().getNumsByCharId(), 1);
+    // The discover page publishes due posts every frame, whichever tab is showing.
+    EXPECT_EQ(bed.save().getCircleRecord("girl"), "1-1");
+    EXPECT_EQ(bed.app().getTableSize(), 0);
+    EXPECT_EQ(bed.app().getNoticeInfoPos("girl1", 2), 1) << "her next post is queued";
 }
 
 TEST_F(MainScreensTest, RewardRefreshDeliversEveryPendingAnswerAndRollsTheDiamonds) {
