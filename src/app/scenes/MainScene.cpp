@@ -5,6 +5,7 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/layers/ShopLayer.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/TalkLayer.h"
 #include "app/rules/SmsEnergy.h"
@@ -204,7 +205,22 @@ void MainScene::buildPages() {
     talklayer_ =
         std::make_shared<TalkLayer>(game_, mainui_.get(), batch_.get(), batchText_.get(), height);
     pages_[0]->addChild(talklayer_);
-    // The contacts, discover and shop pages are added by their own screens' code.
+    buildShop(height);
+    // The contacts and discover pages are added by their own screens' code.
+}
+
+void MainScene::buildShop(float height) {
+    ShopHost host;
+    host.showDiamonds = [this](long long n) { setDiamondsNums(n); };
+    host.showSms = [this] { smsCounter_->refresh(); };
+    host.rewardRefresh = [this] { relaodSmsAndDiaUI(); };
+    host.shopBadge = mainbtns_->findByName("shopBadge");
+    shoplayer_ = std::make_shared<ShopLayer>(game_, role_, std::move(host), height);
+    pages_[3]->addChild(shoplayer_);
+}
+
+int MainScene::shopSubPage() const {
+    return shoplayer_->currentCode();
 }
 
 Node* MainScene::page(int n) const {
@@ -221,7 +237,7 @@ void MainScene::applyArguments(int charId) {
         } else if (charId == 3) {
             pushSmsAdLayer();
         } else {
-            shopSubPage_ = charId == 4 ? 4 : 2;
+            shoplayer_->gotoPage(charId);
         }
     }
 }
@@ -237,7 +253,7 @@ void MainScene::onTabTouched(int n) {
         if (pageIndex_ == 4) return;
         updateBtnImage(4);
         showPage(4);
-        shopSubPage_ = 2;
+        shoplayer_->gotoPage(2);
         return;
     }
     updateBtnImage(n);
@@ -322,7 +338,7 @@ void MainScene::pushDiamondsAdLayer() {
 void MainScene::openShopSubPage(int code) {
     backEvent();
     showPage(4, true);
-    shopSubPage_ = code;
+    shoplayer_->gotoPage(code);
     updateBtnImage(4);
 }
 
@@ -341,6 +357,7 @@ void MainScene::relaodSmsAndDiaUI() {
     } else if (!roll_.running()) {
         diamondsTxt_->setString(std::to_string(diamondsNums_));
     }
+    shoplayer_->reloadView();
     if (talklayer_) talklayer_->reloadViewAndData();
 }
 

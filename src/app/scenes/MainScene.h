@@ -13,6 +13,7 @@ namespace hl {
 
 class GameContext;
 class PageView;
+class ShopLayer;
 class SmsCounter;
 class TalkLayer;
 
@@ -58,7 +59,9 @@ class MainScene final : public Scene, public SceneCallbacks {
     void setDiamondsNums(long long n);
 
     [[nodiscard]] int pageIndex() const { return pageIndex_; }
-    [[nodiscard]] int shopSubPage() const { return shopSubPage_; }
+    // The shop's sub-page code (2 diamonds, 3 SMS, 4 free rewards).
+    [[nodiscard]] int shopSubPage() const;
+    [[nodiscard]] ShopLayer* shoplayer() const { return shoplayer_.get(); }
     [[nodiscard]] long long guideId() const { return guideId_; }
     [[nodiscard]] Node* curLayer() const { return curLayer_.get(); }
     [[nodiscard]] TalkLayer* talklayer() const { return talklayer_.get(); }
@@ -77,6 +80,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     void buildCounters();
     void buildTabBar();
     void buildPages();
+    void buildShop(float height);
     void applyArguments(int charId);
     void attachTabs();
     void onTabTouched(int n);
@@ -93,7 +97,6 @@ class MainScene final : public Scene, public SceneCallbacks {
     long long guideId_;
     std::string role_;
     int pageIndex_;
-    int shopSubPage_ = 2;
     long long diamondsNums_ = 0;
     DiamondRoll roll_;
     bool counterBusy_ = false;  // a counter tap is being handled
@@ -111,6 +114,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<Sprite> tabIcons_[4];
     std::shared_ptr<Node> pages_[4];
     std::shared_ptr<TalkLayer> talklayer_;
+    std::shared_ptr<ShopLayer> shoplayer_;
     std::shared_ptr<Node> curLayer_;
 };
 
