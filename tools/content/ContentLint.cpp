@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "content/StyleLint.h"
 #include "platform/fs/FileUtils.h"
 
 namespace hl::content {
@@ -532,11 +533,16 @@ std::vector<LintIssue> lint(const ContentTexts& texts, const LintOptions& option
         for (const auto& [key, lines] : chat->items())
             l.script(key, lines);
     }
+    std::vector<LintIssue> habits = chat ? styleIssues(*chat) : std::vector<LintIssue>{};
     if (auto doc = l.parse(texts.gifts, ContentTables::kGiftFile, false)) l.gifts(*doc);
     if (auto doc = l.parse(texts.achievements, ContentTables::kAchievementFile, false))
         l.achievements(*doc);
     if (auto doc = l.parse(texts.words, ContentTables::kWordFile, false)) l.words(*doc);
     l.emojiPictures();
+    for (auto& h : habits) {
+        h.warning = !options.strictCasts.count(h.where.rfind("girl", 0) == 0 ? "girl" : "boy");
+        l.issues_.push_back(h);
+    }
     if (stats) *stats = l.stats_;
     return l.issues_;
 }

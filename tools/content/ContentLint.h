@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,17 @@ struct LintOptions {
     std::string resDir;
     // Every path must resolve, whether or not its top folder exists (the complete packaged tree).
     bool requireArt = false;
+    // Casts ("girl", "boy") whose writing habits (see StyleLint.h) are faults; in the other
+    // casts they are warnings, reported but not failing the run.
+    std::set<std::string> strictCasts;
 };
 
 // One broken invariant: where (file, character, line) and what is wrong.
 struct LintIssue {
     std::string where;
     std::string fault;
+    // A writing habit in a cast not yet held to it: reported, but the content still passes.
+    bool warning = false;
 };
 
 // Summary figures of a run, for the command's last line.
@@ -33,8 +39,9 @@ struct LintStats {
 
 // Checks the content files against every rule the game relies on: the layout of the 44-line
 // scripts and their scores, the fields of every character row, emoji codes, text lengths,
-// unique names, the gift, achievement and word tables, and (see LintOptions) resource paths.
-// Returns the issues in file order; empty means the content is good.
+// unique names, the gift, achievement and word tables, (see LintOptions) resource paths, and the
+// writing habits of StyleLint.h. Returns the issues in file order, the habits last; the content
+// is good when none of them is a fault.
 [[nodiscard]] std::vector<LintIssue> lint(const ContentTexts& texts, const LintOptions& options,
                                           LintStats* stats = nullptr);
 

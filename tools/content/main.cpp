@@ -1,10 +1,13 @@
 // heartline-content: the content linter and reader.
-//   heartline-content lint [RES_DIR] [--art]   checks every content rule; exit 1 on any fault
+//   heartline-content lint [RES_DIR] [--art] [--strict CASTS]
+//                                              checks every content rule; exit 1 on any fault
 //   heartline-content show KEY [RES_DIR]       prints one character's profile and script
 // RES_DIR is a resource tree holding json/ (default: res).
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,10 +18,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: heartline-content lint [RES_DIR] [--art]\n"
+    "usage: heartline-content lint [RES_DIR] [--art] [--strict girl|boy|girl,boy]\n"
     "       heartline-content show KEY [RES_DIR]\n"
     "RES_DIR is a resource tree holding json/ (default: res). With --art every image, sound\n"
-    "and animation path must exist; without it a path is checked once its top folder exists.\n";
+    "and animation path must exist; without it a path is checked once its top folder exists.\n"
+    "The writing habits (shared lines, long bubbles, the longest -5, stock beats) are warnings\n"
+    "except in the casts named by --strict, where they are faults.\n";
 
 hl::FileUtils resourceTree(const std::string& resDir) {
     hl::FileUtils files;
@@ -29,9 +34,24 @@ hl::FileUtils resourceTree(const std::string& resDir) {
 int lintCommand(const std::vector<std::string>& args) {
     std::string resDir = "res";
     bool art = false;
-    for (const auto& a : args) {
+    std::set<std::string> strict;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
         if (a == "--art") {
             art = true;
+        } else if (a == "--strict") {
+            if (i + 1 == args.size()) {
+                std::cerr << kUsage;
+                return 2;
+            }
+            std::stringstream casts(args[++i]);
+            for (std::string cast; std::getline(casts, cast, ',');) {
+                if (cast != "girl" && cast != "boy") {
+                    std::cerr << "[heartline-content:lint]: unknown cast " << cast << "\n";
+                    return 2;
+                }
+                strict.insert(cast);
+            }
         } else {
             resDir = a;
         }
@@ -43,18 +63,26 @@ int lintCommand(const std::vector<std::string>& args) {
     const auto start = std::chrono::steady_clock::now();
     hl::content::LintStats stats;
     auto issues = hl::content::lint(hl::ContentTables::readTexts(resourceTree(resDir)),
-                                    {resDir, art}, &stats);
+                                    {resDir, art, strict}, &stats);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now() - start)
                         .count();
-    for (const auto& i : issues)
-        std::cout << "[heartline-content:lint]: " << i.where << ": " << i.fault << "\n";
+    int faults = 0;
+    for (const auto& i : issues) {
+        std::cout << "[heartline-content:lint]: " << i.where << ": "
+                  << (i.warning ? "warning: " : "") << i.fault << "\n";
+        faults += i.warning ? 0 : 1;
+    }
+    const auto warnings = static_cast<int>(issues.size()) - faults;
     std::cout << "[heartline-content:lint]: " << resDir << ": " << stats.characters
               << " characters, " << stats.lines << " script lines, " << stats.texts << " texts, "
               << stats.paths << " resource paths checked in " << ms
-              << " ms: " << (issues.empty() ? "OK" : std::to_string(issues.size()) + " faults")
+              << " ms: " << (faults == 0 ? "OK" : std::to_string(faults) + " faults")
+              << (warnings
+                      ? ", " + std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings")
+                      : "")
               << "\n";
-    return issues.empty() ? 0 : 1;
+    return faults == 0 ? 0 : 1;
 }
 
 int showCommand(const std::vector<std::string>& args) {

@@ -24,7 +24,7 @@ struct ContentFixture {
             for (int n = 1; n <= 18; ++n) {
                 const std::string key = sex + std::to_string(n);
                 npc[key] = row(key, n);
-                chat[key] = script();
+                chat[key] = script(key);
             }
         }
         const std::string res = std::string(HEARTLINE_SOURCE_DIR) + "/res/";
@@ -66,8 +66,9 @@ struct ContentFixture {
                 {"look", {{"hair", "short"}}}};
     }
 
-    // Stage s puts its 10-point option in position s % 3.
-    static nlohmann::json script() {
+    // Stage s puts its 10-point option in position s % 3. The answers name the character, as
+    // no two characters may share a line.
+    static nlohmann::json script(const std::string& key = "girl0") {
         nlohmann::json lines = nlohmann::json::object();
         lines["1"] = {"sound"};
         for (int s = 0; s < 10; ++s) {
@@ -76,7 +77,7 @@ struct ContentFixture {
             for (int i = 0; i < 3; ++i)
                 lines[std::to_string(p + 1 + i)] = {"第" + std::to_string(s + 1) + "轮的回复",
                                                     scores[s % 3][i]};
-            if (s < 9) lines[std::to_string(p + 4)] = {"好呀，我们接着聊/ka"};
+            if (s < 9) lines[std::to_string(p + 4)] = {"好呀，" + key + "，我们接着聊/ka"};
         }
         lines["41"] = {"好呀，周六见！"};
         lines["42"] = {"一言为定。"};

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <stdexcept>
 
 #include "app/items/ContentFixture.h"
 #include "platform/TempDir.h"
@@ -187,15 +189,118 @@ TEST(ContentLintTest, EveryKindOfFaultIsReported) {
     }
 }
 
+std::string repeat(const char* piece, int times) {
+    std::string t;
+    for (int i = 0; i < times; ++i)
+        t += piece;
+    return t;
+}
+
+// A character line of 60 passes the hard limit but is a bubble too long to read: a habit, not
+// a fault. 49 passes both.
 TEST(ContentLintTest, TheLengthLimitsAllowExactly34And60) {
     ContentFixture f;
     f.chat["girl2"]["2"][0] = std::string(34, 'a') + "/ka/ka";
-    std::string sixty;
-    for (int i = 0; i < 60; ++i)
-        sixty += "好";
-    f.chat["girl2"]["41"] = {"/kx" + sixty};
+    f.chat["girl2"]["41"] = {"/kx" + repeat("好", 60)};
     f.chat["girl2"]["9"] = {"/ka/xd"};  // emoji-only answers are fine
+    f.chat["girl2"]["13"] = {repeat("好", 49) + "/ka"};
     auto issues = lint(f.texts(), {});
+    ASSERT_EQ(issues.size(), 1u) << joined(issues);
+    EXPECT_EQ(issues[0].where, "girl2 line 41");
+    EXPECT_TRUE(issues[0].warning);
+    EXPECT_NE(issues[0].fault.find("bubble of 60 characters"), std::string::npos);
+}
+
+// The line of stage s whose score is -5 in the fixture.
+nlohmann::json& minusFive(ContentFixture& f, const std::string& key, int s) {
+    for (int i = 0; i < 3; ++i) {
+        auto& l = f.chat[key][std::to_string(4 * s + 2 + i)];
+        if (l[1] == "-5") return l;
+    }
+    throw std::logic_error("no -5 option");
+}
+
+// One mutation per writing habit. Each is reported where it is; it is a warning unless its cast
+// is strict, and strictness of the other cast does not touch it.
+TEST(ContentLintTest, EveryWritingHabitIsReported) {
+    struct Case {
+        const char* where;
+        const char* fault;
+        std::function<void(ContentFixture&)> spoil;
+    };
+    auto lengthen = [](ContentFixture& f, const std::string& key, int stages) {
+        for (int s = 0; s < stages; ++s)
+            minusFive(f, key, s)[0] = "第" + std::to_string(s + 1) + "轮的回复，" + key;
+    };
+    const Case cases[] = {
+        {"girl5 line 9", "same line as girl2 line 5",
+         [](auto& f) {
+             f.chat["girl2"]["5"] = {"这家店的招牌是桂花酒酿/ka"};
+             f.chat["girl5"]["9"] = {"这家店的招牌是桂花酒酿/ka"};
+         }},
+        {"boy1 line 3", "same line as girl18 line 44",
+         [](auto& f) {
+             f.chat["girl18"]["44"] = {"那我们周六河边见吧"};
+             f.chat["boy1"]["3"][0] = "那我们周六河边见吧";
+         }},
+        {"girl2 line 9", "bubble of 50 characters fills five lines",
+         [](auto& f) { f.chat["girl2"]["9"] = {repeat("好", 50) + "/ka"}; }},
+        {"girl2", "the -5 option is the longest of its stage in 5 of 10 stages",
+         [&](auto& f) { lengthen(f, "girl2", 5); }},
+        {"girl cast", "the -5 option is the longest of its stage in 64 of 180 stages",
+         [&](auto& f) {
+             for (int n = 1; n <= 16; ++n)
+                 lengthen(f, "girl" + std::to_string(n), 4);
+         }},
+        {"girl cast", "stock beat \"是我唐突了\" in 3 scripts (girl2, girl3, girl4; at most 2)",
+         [](auto& f) {
+             for (const char* key : {"girl2", "girl3", "girl4"})
+                 f.chat[key]["43"] = {std::string("是我唐突了，") + key};
+         }},
+        {"boy cast", "stock beat \"祖辈",
+         [](auto& f) {
+             f.chat["boy2"]["9"] = {"我外婆也爱吃这个"};
+             f.chat["boy3"]["2"][0] = "你奶奶还好吗";
+             f.chat["boy4"]["41"] = {"爷爷的店周六开门"};
+         }},
+        {"girl cast", "stock beat \"我从来没跟别人说过\" in 3 scripts",
+         [](auto& f) {
+             f.chat["girl7"]["21"] = {"这事我没跟任何人说过。"};
+             f.chat["girl8"]["25"] = {"连我妈都没讲过。"};
+             f.chat["girl9"]["29"] = {"你是第一个听我说这些的人。"};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.where) + ": " + c.fault);
+        ContentFixture f;
+        c.spoil(f);
+        const std::string cast = c.where[0] == 'g' ? "girl" : "boy";
+        const std::string other = cast == "girl" ? "boy" : "girl";
+        for (const auto& strict :
+             {std::set<std::string>{}, std::set<std::string>{other}, std::set<std::string>{cast}}) {
+            auto issues = lint(f.texts(), {"", false, strict});
+            ASSERT_EQ(issues.size(), 1u) << joined(issues);
+            EXPECT_EQ(issues[0].where, c.where) << joined(issues);
+            EXPECT_NE(issues[0].fault.find(c.fault), std::string::npos) << joined(issues);
+            EXPECT_EQ(issues[0].warning, !strict.count(cast));
+        }
+    }
+}
+
+// Short acknowledgements may be said by anyone, and four stages of a longest -5 in one script
+// (at most 60 in a cast) pass.
+TEST(ContentLintTest, WritingHabitsBelowTheLimitsPass) {
+    ContentFixture f;
+    f.chat["girl3"]["5"] = {"好，晚安/sj"};
+    f.chat["boy3"]["5"] = {"好，晚安/sj"};
+    for (int n = 1; n <= 15; ++n) {
+        const std::string key = "girl" + std::to_string(n);
+        for (int s = 0; s < 4; ++s)
+            minusFive(f, key, s)[0] = "第" + std::to_string(s + 1) + "轮的回复，" + key;
+    }
+    f.chat["girl2"]["43"] = {"是我唐突了。"};
+    f.chat["girl3"]["43"] = {"是我太唐突了。"};
+    auto issues = lint(f.texts(), {"", false, {"girl", "boy"}});
     EXPECT_TRUE(issues.empty()) << joined(issues);
 }
 
@@ -229,7 +334,7 @@ TEST(ContentLintTest, ResourcePathsAreCheckedWhereTheArtExists) {
     f.write(res);
     auto count = [&](bool requireArt) {
         LintStats stats;
-        auto issues = lint(f.texts(), {res, requireArt}, &stats);
+        auto issues = lint(f.texts(), {res, requireArt, {}}, &stats);
         return std::make_pair(issues, stats.paths);
     };
     auto [none, unchecked] = count(false);
@@ -285,7 +390,19 @@ TEST(ContentLintTest, TheCommandLintsAndShows) {
     bad.chat["boy3"]["17"] = {"回答", "5"};
     bad.write(dir.str() + "bad");
 
+    ContentFixture habit;  // a writing habit: passes unless its cast is strict
+    habit.chat["girl4"]["9"] = {repeat("好", 55)};
+    habit.write(dir.str() + "habit");
+
     std::string out;
+    EXPECT_EQ(run("lint " + dir.str() + "habit", out), 0) << out;
+    EXPECT_NE(out.find("girl4 line 9: warning: bubble of 55"), std::string::npos) << out;
+    EXPECT_NE(out.find("OK, 1 warning"), std::string::npos) << out;
+    EXPECT_EQ(run("lint " + dir.str() + "habit --strict boy", out), 0) << out;
+    EXPECT_EQ(run("lint " + dir.str() + "habit --strict boy,girl", out), 1) << out;
+    EXPECT_NE(out.find("girl4 line 9: bubble of 55"), std::string::npos) << out;
+    EXPECT_EQ(run("lint " + dir.str() + "habit --strict men", out), 2) << out;
+
     EXPECT_EQ(run("lint " + dir.str() + "good", out), 0) << out;
     EXPECT_NE(out.find("36 characters, 1584 script lines"), std::string::npos) << out;
     EXPECT_EQ(run("lint " + dir.str() + "bad", out), 1) << out;

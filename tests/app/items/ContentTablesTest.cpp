@@ -109,7 +109,7 @@ TEST(ContentTablesTest, HotUpdatedFilesWinOverThePackagedOnes) {
     files.addSearchPath(dir.str() + "download/", true);
     auto t = ContentTables::load(files);
     EXPECT_EQ(t->line("girl1", "5")->front(), "这是热更新后的台词");
-    EXPECT_EQ(t->line("girl2", "5")->front(), "好呀，我们接着聊/ka");
+    EXPECT_EQ(t->line("girl2", "5")->front(), "好呀，girl2，我们接着聊/ka");
 }
 
 TEST(ContentTablesTest, AScaleInTheRowReplacesTheDefault) {
