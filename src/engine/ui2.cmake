@@ -4,6 +4,7 @@
 target_sources(hl_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/widgets/FrameDraw.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/Widget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/widgets/Tap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/Button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/ScrollView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/widgets/ListView.cpp

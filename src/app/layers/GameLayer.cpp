@@ -7,7 +7,6 @@
 #include "app/items/ContentTables.h"
 #include "app/items/RichLabel.h"
 #include "app/layers/GameEffects.h"
-#include "app/layers/TapHandler.h"
 #include "app/utils/SaveStore.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
@@ -15,6 +14,7 @@
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
 #include "engine/widgets/ListView.h"
+#include "engine/widgets/Tap.h"
 #include "platform/clock/Clock.h"
 
 namespace hl {
@@ -178,13 +178,9 @@ std::shared_ptr<Node> GameLayer::makeCharacterBubble(const std::string& text,
     fitTo(*avatar, kAvatarSide);
     avatar->setPosition(60, h - 50);
     avatar->setName("charAvatar");
-    addTapHandler(*avatar, {.down = {},
-                            .tap =
-                                [this] {
-                                    if (onAvatarTap_) onAvatarTap_();
-                                },
-                            .cancelled = {},
-                            .enabled = {}});
+    onTap(*avatar, [this] {
+        if (onAvatarTap_) onAvatarTap_();
+    });
     item->addChild(avatar);
     float bottomOfContent = 0;
     if (text == kVoiceMarker) {
@@ -229,9 +225,7 @@ std::shared_ptr<Node> GameLayer::makeVoiceBubble(Node& item, float h) {
         button->addChild(dot);
         dot_ = dot;
     }
-    addTapHandler(
-        *button,
-        {.down = {}, .tap = [this] { onSoundBtnClick(); }, .cancelled = {}, .enabled = {}});
+    onTap(*button, [this] { onSoundBtnClick(); });
     item.addChild(button);
     soundSk_ = wave;
     return button;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/layers/ShopHost.h"
+#include "app/scenes/MainPages.h"
 #include "engine/node/Node.h"
 
 namespace hl {
@@ -21,16 +22,16 @@ class Sprite;
 // ("subTab2" diamonds, "subTab3" SMS, "subTab4" free rewards, named by their sub-page code) with
 // the selector mark "i_select" and the free-rewards badge "achBadge", over the sub-page area
 // "shopPages" that only the sub-tabs turn. Built with the main screen and living as long as it.
-class ShopLayer final : public Node {
+class ShopLayer final : public Node, public MainPage {
   public:
     // `height`: the page's height (900 plus the screen's extra height).
     ShopLayer(GameContext& game, std::string role, ShopHost host, float height);
     ~ShopLayer() override;
 
     // Shows the sub-page of code 2, 3 or 4 (any other code: diamonds), with the turn animation.
-    void gotoPage(int code);
+    void gotoPage(int code) override;
     // After a reward: the free-rewards page evaluates its rows and badges again.
-    void reloadView();
+    void reloadView() override;
     // The toast of the diamonds and SMS pages ("shopToast"), in the upper middle of the screen.
     void showToast(const std::string& text);
 

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "app/layers/TapHandler.h"
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
 #include "engine/node/Sprite.h"
+#include "engine/widgets/Tap.h"
 
 namespace hl {
 namespace {
@@ -41,10 +41,10 @@ std::shared_ptr<SmsCounter> SmsCounter::create(SaveStore& save, const Clock& clo
     counter->button_ = button;
     counter->text_ = text;
     SmsCounter* self = counter.get();
-    addTapHandler(*button, {.down = [self] { self->pressDown(); },
-                            .tap = [self] { self->pressUp(true); },
-                            .cancelled = [self] { self->pressUp(false); },
-                            .enabled = {}});
+    onPress(*button, {.down = [self] { self->pressDown(); },
+                      .tap = [self] { self->pressUp(true); },
+                      .cancelled = [self] { self->pressUp(false); },
+                      .enabled = {}});
     counter->show(counter->energy_.count());
     return counter;
 }

@@ -7,6 +7,7 @@
 #include "app/rules/MessageList.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
+#include "engine/widgets/Tap.h"
 #include "platform/log/Log.h"
 
 namespace hl {
@@ -48,7 +49,8 @@ void TalkLayer::buildPage() {
 
 std::shared_ptr<TalkItem> TalkLayer::makeRow(int charId) {
     auto row = TalkItem::create(game_, role_, charId);
-    row->addClickEventListener([this](Widget* w) { onItemTap(static_cast<TalkItem&>(*w)); });
+    TalkItem* raw = row.get();
+    onTap(*row, [this, raw] { onItemTap(*raw); });
     return row;
 }
 

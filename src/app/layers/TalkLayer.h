@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/items/TalkItem.h"
+#include "app/scenes/MainPages.h"
 #include "engine/node/Label.h"
 #include "engine/widgets/ListView.h"
 
@@ -19,7 +20,7 @@ class GameContext;
 // takes the characters' answers as they fall due (update, every frame) and opens a conversation,
 // or for a failed row the character's introduction card. Node names: "talkLayer", the list
 // "talkList", the empty text "talkEmpty", rows "talkItem<n>".
-class TalkLayer : public Node {
+class TalkLayer : public Node, public MainPage {
   public:
     // `batch` and `batchText` are the main screen's unread badge and its count (they stay owned
     // by the tab bar). `height` is the list's height (812 plus the screen's extra height).
@@ -27,13 +28,15 @@ class TalkLayer : public Node {
 
     // Every frame: takes at most one ready reply notice.
     using Node::update;
-    void update();
+    void update() override;
     // The reward refresh: every pending reply notice of both partner sexes is delivered at once.
     void reloadViewAndData();
+    void reloadView() override { reloadViewAndData(); }
     // Rebuilds every row from the stored talk list (failed rows are not marked).
     void reloadListView();
     // Stops the countdowns of the failed rows.
     void stopCountdowns();
+    void stop() override { stopCountdowns(); }
     void onExit() override;
 
     // A failed row was tapped: the introduction card of `charId` opens above the pages in card

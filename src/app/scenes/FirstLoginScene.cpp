@@ -10,6 +10,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/Engine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/widgets/Tap.h"
 #include "platform/log/Log.h"
 
 namespace hl {
@@ -92,9 +93,9 @@ void FirstLoginScene::buildButtons(float raise) {
     note_ = addSprite(*layout, "#i_note.png", notePos_, "note", 1);
     note_->setVisible(false);
     auto enter = addSprite(*layout, "#btn_enter.png", {320, 80}, "enterBtn");
-    makeZoomButton(*girl, 1.05f, [this] { onGirlBtn(); });
-    makeZoomButton(*boy, 1.05f, [this] { onBoyBtn(); });
-    enterListener_ = makeZoomButton(*enter, 1.05f, [this] { onEnterBtn(); });
+    onTapZoom(*girl, 1.05f, [this] { onGirlBtn(); });
+    onTapZoom(*boy, 1.05f, [this] { onBoyBtn(); });
+    enterListener_ = onTapZoom(*enter, 1.05f, [this] { onEnterBtn(); });
 }
 
 std::string FirstLoginScene::name() const {

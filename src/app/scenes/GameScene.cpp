@@ -10,7 +10,7 @@
 #include "app/layers/GameEffects.h"
 #include "app/layers/GameLayer.h"
 #include "app/layers/SmsCounter.h"
-#include "app/layers/TapHandler.h"
+#include "app/layers/StatusBar.h"
 #include "app/rules/DateOutcome.h"
 #include "app/rules/ReplyAids.h"
 #include "app/utils/SaveStore.h"
@@ -20,6 +20,7 @@
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/widgets/Tap.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 
@@ -43,7 +44,8 @@ constexpr double kSlideSeconds = 0.1;
 constexpr Color4B kBackground{229, 229, 229, 255};
 constexpr Color4B kOptionText{43, 43, 43, 255};
 
-enum Z { kZBack = -10, kZTranscript = 0, kZPanel = 10, kZFooter = 20, kZHeader = 30 };
+// Cards lie over the transcript and the panel, under the header (its back button closes them).
+enum Z { kZBack = -10, kZTranscript = 0, kZPanel = 10, kZFooter = 20, kZCard = 25, kZHeader = 30 };
 
 int parseCharId(const SceneArgs& args) {
     if (!args.empty()) {
@@ -82,8 +84,7 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
     showCover(finished ? "2" : "3");
     showOptions();
     applyRemoveHide();
-    sms_->open();
-    showDiamonds(game.save().getDiamondsNums());
+    status_->open();
     updateHeart();
     if (finished || conversation_->awaitingAnswer()) {
         cover_->setVisible(true);
@@ -185,13 +186,13 @@ void GameScene::buildHeader() {
 
     buildHeartBar(*header, {24, kStatusH / 2});
 
-    sms_ = SmsCounter::create(game_.save(), game_.clock());
-    sms_->setPosition(410, kStatusH / 2);
-    sms_->setOnShortTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
-    sms_->setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
-    header->addChild(sms_);
-
-    buildDiamondCounter(*header);
+    status_ = StatusBar::create(game_.save(), game_.clock());
+    status_->placeSms({410, kStatusH / 2});
+    status_->placeDiamonds({562, kStatusH / 2});
+    status_->onSmsTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
+    status_->onDiamondTap([this] { leaveTo({4, 2}, "slideInL", 0.4); });
+    status_->sms().setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
+    header->addChild(status_);
 }
 
 void GameScene::buildBackButton(Node& parent) {
@@ -207,36 +208,8 @@ void GameScene::buildBackButton(Node& parent) {
     backText->setAnchorPoint({0, 0.5f});
     backText->setPosition(58, kHeaderH / 2);
     back->addChild(backText);
-    addTapHandler(*back, {.down = {},
-                          .tap = [this] { leaveTo({1}, "slideInL", 0.3); },
-                          .cancelled = {},
-                          .enabled = {}});
+    onTap(*back, [this] { onBack(); });
     parent.addChild(back);
-}
-
-void GameScene::buildDiamondCounter(Node& parent) {
-    auto diamond = Sprite::create("#bg_count.png");
-    if (diamond->getContentSize().width <= 0) diamond->setContentSize({150, 46});
-    diamond->setName("diamondBtn");
-    diamond->setPosition(562, kStatusH / 2);
-    const Size ds = diamond->getContentSize();
-    auto icon = Sprite::create("#i_diamond.png");
-    icon->setPosition(28, ds.height / 2);
-    diamond->addChild(icon);
-    diamondText_ = Label::create("0", 22);
-    diamondText_->setName("diamondText");
-    diamondText_->setTextColor({43, 43, 43, 255});
-    diamondText_->setPosition(ds.width / 2 + 14, ds.height / 2);
-    diamond->addChild(diamondText_);
-    addTapHandler(*diamond, {.down = {},
-                             .tap =
-                                 [this] {
-                                     leaveTo({4, 2}, "slideInL", 0.4);
-                                 },
-                             .cancelled = {},
-                             .enabled = {}});
-    parent.addChild(diamond);
-    diamondBtn_ = diamond;
 }
 
 void GameScene::buildHeartBar(Node& parent, Vec2 at) {
@@ -270,8 +243,7 @@ void GameScene::buildHeartBar(Node& parent, Vec2 at) {
     heartText_->setAnchorPoint({0, 0.5f});
     heartText_->setPosition(248, 35);
     bar->addChild(heartText_);
-    addTapHandler(
-        *bar, {.down = [this] { showHeartToast(); }, .tap = {}, .cancelled = {}, .enabled = {}});
+    onTouchDown(*bar, [this] { showHeartToast(); });
     parent.addChild(bar);
     heartBar_ = bar;
 }
@@ -300,10 +272,10 @@ void GameScene::buildPanelBar() {
     bar->setName("chooseBar");
     bar->setAnchorPoint({0, 0});
     bar->setPosition(0, kPanelBody);
-    addTapHandler(*bar, {.down = {},
-                         .tap = [this] { onChooseBar(); },
-                         .cancelled = {},
-                         .enabled = [this] { return !outcomeStarted_; }});
+    onPress(*bar, {.down = {},
+                   .tap = [this] { onChooseBar(); },
+                   .cancelled = {},
+                   .enabled = [this] { return !outcomeStarted_; }});
     panel_->addChild(bar);
 
     removeMarker_ = Sprite::create("#i_remove_bad.png");
@@ -316,23 +288,19 @@ void GameScene::buildPanelBar() {
     arrow_->setName("arrowBtn");
     arrow_->setRotation(-90);
     arrow_->setPosition(594, kPanelBody + kBarH / 2);
-    addTapHandler(*arrow_, {.down = {},
-                            .tap = [this] { togglePanel(); },
-                            .cancelled = {},
-                            .enabled = [this] { return !outcomeStarted_; }});
+    onPress(*arrow_, {.down = {},
+                      .tap = [this] { togglePanel(); },
+                      .cancelled = {},
+                      .enabled = [this] { return !outcomeStarted_; }});
     panel_->addChild(arrow_, 3);
 
     auto help = Sprite::create("#btn_help.png");
     help->setName("helpBtn");
     help->setPosition(46, kPanelBody + kBarH / 2);
-    addTapHandler(*help, {.down =
-                              [this] {
-                                  if (chooseSwitch_) closePanel();
-                                  guide_->helpRequested(*this);
-                              },
-                          .tap = {},
-                          .cancelled = {},
-                          .enabled = {}});
+    onTouchDown(*help, [this] {
+        if (chooseSwitch_) closePanel();
+        guide_->helpRequested(*this);
+    });
     panel_->addChild(help, 3);
 }
 
@@ -344,14 +312,14 @@ void GameScene::buildOptionButtons() {
         button->setPosition(320, 370.f - 115.f * static_cast<float>(k));
         const int which = k + 1;
         Sprite* raw = button.get();
-        addTapHandler(*button, {.down = [raw] { raw->setSpriteFrame("#btn_option_press.png"); },
-                                .tap =
-                                    [this, raw, which] {
-                                        raw->setSpriteFrame("#btn_option.png");
-                                        onOption(which);
-                                    },
-                                .cancelled = [raw] { raw->setSpriteFrame("#btn_option.png"); },
-                                .enabled = [this] { return !cover_->isVisible(); }});
+        onPress(*button, {.down = [raw] { raw->setSpriteFrame("#btn_option_press.png"); },
+                          .tap =
+                              [this, raw, which] {
+                                  raw->setSpriteFrame("#btn_option.png");
+                                  onOption(which);
+                              },
+                          .cancelled = [raw] { raw->setSpriteFrame("#btn_option.png"); },
+                          .enabled = [this] { return !cover_->isVisible(); }});
         panel_->addChild(button);
         optionBtns_[static_cast<std::size_t>(k)] = button;
     }
@@ -365,7 +333,7 @@ void GameScene::buildCover() {
     cover_->setAnchorPoint({0.5f, 0.5f});
     cover_->play("a2", true);
     // The cover takes every touch on the options it hides.
-    addTapHandler(*cover_, {.down = {}, .tap = {}, .cancelled = {}, .enabled = {}});
+    blockTouches(*cover_);
     panel_->addChild(cover_, 5);
 }
 
@@ -376,10 +344,10 @@ void GameScene::buildAidLooks() {
     secondBack_ = Sprite::create(byVideo ? "#i_second_back_2.png" : "#i_second_back.png");
     secondBack_->setName("secondBackBtn");
     secondBack_->setPosition(320, kPanelBody + kBarH / 2 + 83);
-    addTapHandler(*secondBack_, {.down = {},
-                                 .tap = [this] { onSecondBackBtn(); },
-                                 .cancelled = {},
-                                 .enabled = [this] { return !outcomeStarted_ && !aidBusy_; }});
+    onPress(*secondBack_, {.down = {},
+                           .tap = [this] { onSecondBackBtn(); },
+                           .cancelled = {},
+                           .enabled = [this] { return !outcomeStarted_ && !aidBusy_; }});
     panel_->addChild(secondBack_, 6);
     if (removeWorstByVideo(game_.app().dm().data())) {
         removeMarker_->setSpriteFrame("#i_remove_bad_2.png");
@@ -394,7 +362,7 @@ void GameScene::buildFooter() {
     hint->setPosition(320, kFooterH / 2);
     footer->addChild(hint);
     // The footer covers the closed panel's body; touches on it go nowhere.
-    addTapHandler(*footer, {.down = {}, .tap = {}, .cancelled = {}, .enabled = {}});
+    blockTouches(*footer);
     addChild(footer, kZFooter);
 }
 
@@ -408,8 +376,7 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     unscheduleUpdate();
-    sms_->stopRefill();
-    stopRoll();
+    status_->stop();
     if (Engine* engine = Engine::current()) engine->sound().stopAllEffects();
     Scene::onExit();
 }
@@ -417,7 +384,27 @@ void GameScene::onExit() {
 void GameScene::update(double dt) {
     (void)dt;
     checkNotices();
-    diamondsRoll();
+}
+
+void GameScene::onBack() {
+    if (card_) {
+        closeCard();
+        return;
+    }
+    leaveTo({1}, "slideInL", 0.3);
+}
+
+void GameScene::openCard(std::shared_ptr<Node> card) {
+    closeCard();
+    if (!card) return;
+    addChild(card, kZCard);
+    card_ = std::move(card);
+}
+
+void GameScene::closeCard() {
+    if (!card_) return;
+    card_->removeFromParent();
+    card_.reset();
 }
 
 bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, double seconds) {
@@ -550,7 +537,7 @@ void GameScene::onOption(int button) {
     auto choice = conversation_->choose(button);
     if (!choice) return;
     if (!choice->closingSent) {
-        sms_->refresh();
+        status_->sms().refresh();
         if (!instant_) secondBack_->setVisible(true);
         updateHeart();
     }

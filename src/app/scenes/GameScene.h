@@ -19,6 +19,7 @@ class GameContext;
 class GameLayer;
 class Label;
 class SmsCounter;
+class StatusBar;
 class Sprite;
 struct CharacterRow;
 
@@ -50,14 +51,20 @@ class GameScene final : public Scene, public SceneCallbacks {
     // ---- what the tutorial and tests call --------------------------------------------
     void openPanel();
     void closePanel();
+    // The card laid over the conversation (the detail card opened from an avatar): at most one,
+    // a new one replaces it; the back button closes it instead of leaving the screen.
+    void openCard(std::shared_ptr<Node> card);
+    void closeCard();
+    [[nodiscard]] Node* cardLayer() const { return card_.get(); }
     // The tutorial's free instant reply: no diamonds, the same toast.
     void instantReplyFree();
     [[nodiscard]] GameLayer& transcript() { return *gameLayer_; }
     [[nodiscard]] Conversation& conversation() { return *conversation_; }
     [[nodiscard]] bool panelOpen() const { return chooseSwitch_; }
     [[nodiscard]] const std::string& coverSkin() const;
-    [[nodiscard]] long long diamondsShown() const { return diamondsShown_; }
-    [[nodiscard]] bool rolling() const { return roll_.running(); }
+    [[nodiscard]] long long diamondsShown() const;
+    [[nodiscard]] bool rolling() const;
+    [[nodiscard]] StatusBar& statusBar() const { return *status_; }
 
     [[nodiscard]] const char* typeName() const override { return "GameScene"; }
 
@@ -66,7 +73,6 @@ class GameScene final : public Scene, public SceneCallbacks {
     void buildBackground();
     void buildHeader();
     void buildBackButton(Node& parent);
-    void buildDiamondCounter(Node& parent);
     void buildHeartBar(Node& parent, Vec2 at);
     void buildPanel();
     void buildPanelBar();
@@ -94,6 +100,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     void showHeartToast();
     void onSmsCredited(const SmsEnergy::Tick& tick);
     bool leaveTo(const SceneArgs& args, const std::string& transition, double seconds);
+    void onBack();
 
     // reply aids (GameSceneAids.cpp)
     void onSecondBackBtn();
@@ -121,13 +128,9 @@ class GameScene final : public Scene, public SceneCallbacks {
     void playFailure();
     void showSuccessLayer();
     void addGold(long long amount);
-    void diamondsRoll();
-    void showDiamonds(long long count);
-    void stopRoll();
     void playEffect(const std::string& path);
     void playAlways(const std::string& path);
     [[nodiscard]] Vec2 heartWorld() const;
-    [[nodiscard]] Vec2 diamondWorld() const;
 
     GameContext& game_;
     int charId_;
@@ -154,19 +157,16 @@ class GameScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<Sprite> heartFill_;
     std::shared_ptr<Label> heartText_;
     std::shared_ptr<Node> heartToast_;
-    std::shared_ptr<SmsCounter> sms_;
-    std::shared_ptr<Node> diamondBtn_;
-    std::shared_ptr<Label> diamondText_;
+    std::shared_ptr<StatusBar> status_;
     std::shared_ptr<Node> blocker_;
+    std::shared_ptr<Node> card_;
 
     bool chooseSwitch_ = false;
     bool isEnterScene_ = false;
     bool outcomeStarted_ = false;
     bool aidBusy_ = false;
     bool successTouched_ = false;
-    long long diamondsShown_ = 0;
     long long rollFrom_ = 0;  // where the counter rolls from when the gain animation arrives
-    DiamondRoll roll_;
     float transcriptY_ = 0;
     float panelClosedY_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/layers/GameLayer.h"
+#include "app/layers/StatusBar.h"
 #include "app/rules/ReplyAids.h"
 #include "app/scenes/GameScene.h"
 #include "app/utils/SaveStore.h"
@@ -53,7 +54,7 @@ bool GameScene::payForAid(const AidPrice& price) {
         return false;
     }
     game_.analytics().event(price.spendEvent, price.spendLabel);
-    showDiamonds(game_.save().getDiamondsNums());
+    status_->showDiamonds(game_.save().getDiamondsNums());
     return true;
 }
 

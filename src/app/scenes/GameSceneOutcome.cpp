@@ -7,7 +7,7 @@
 #include "app/items/ContentTables.h"
 #include "app/layers/GameEffects.h"
 #include "app/layers/SmsCounter.h"
-#include "app/layers/TapHandler.h"
+#include "app/layers/StatusBar.h"
 #include "app/rules/DateOutcome.h"
 #include "app/scenes/GameScene.h"
 #include "app/utils/SaveStore.h"
@@ -17,6 +17,7 @@
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/widgets/Tap.h"
 #include "platform/clock/Clock.h"
 
 namespace hl {
@@ -42,6 +43,10 @@ const std::vector<std::string>& particleSet(const ParticleSet& set, int which) {
     return which == 0 ? set.good : which == 1 ? set.medium : set.bad;
 }
 
+Vec2 pillCentre(const Node& pill) {
+    return {pill.getContentSize().width / 2, pill.getContentSize().height / 2};
+}
+
 }  // namespace
 
 void GameScene::playEffect(const std::string& path) {
@@ -57,11 +62,6 @@ void GameScene::playAlways(const std::string& path) {
 Vec2 GameScene::heartWorld() const {
     return heart_->convertToWorldSpace(
         {heart_->getContentSize().width / 2, heart_->getContentSize().height / 2});
-}
-
-Vec2 GameScene::diamondWorld() const {
-    return diamondBtn_->convertToWorldSpace(
-        {diamondBtn_->getContentSize().width / 2, diamondBtn_->getContentSize().height / 2});
 }
 
 // ---- mood effect ------------------------------------------------------------------------
@@ -221,67 +221,44 @@ void GameScene::showSuccessLayer() {
             pic->addChild(portrait);
         }
     }
-    addTapHandler(*pic, {.down = {},
-                         .tap =
-                             [this] {
-                                 if (successTouched_) return;
-                                 successTouched_ = true;
-                                 isEnterScene_ = false;
-                                 leaveTo({2, charId_}, "", 0.2);
-                             },
-                         .cancelled = {},
-                         .enabled = {}});
+    onTap(*pic, [this] {
+        if (successTouched_) return;
+        successTouched_ = true;
+        isEnterScene_ = false;
+        leaveTo({2, charId_}, "", 0.2);
+    });
 }
 
 // ---- diamonds ------------------------------------------------------------------------------
 
+long long GameScene::diamondsShown() const {
+    return status_->diamondsShown();
+}
+
+bool GameScene::rolling() const {
+    return status_->rolling();
+}
+
 void GameScene::relaodSmsAndDiaUI() {
     // A roll in progress ends at its target: the new gain counts from there.
-    rollFrom_ = roll_.running() ? roll_.target() : diamondsShown_;
+    rollFrom_ = status_->rolling() ? status_->roll().target() : status_->diamondsShown();
     const long long saved = game_.save().getDiamondsNums();
-    sms_->refresh();
+    status_->sms().refresh();
     addGold(saved - rollFrom_);
 }
 
 void GameScene::addGold(long long amount) {
     playAlways("sound/gold.mp3");
-    auto gem = Sprite::create("#i_diamonds_blue.png");
-    gem->setName("goldGain");
-    gem->setPosition(kOutcomePoint);
-    auto label = Label::create("x" + std::to_string(amount), 30);
-    label->setName("goldGainText");
-    label->setTextColor({58, 80, 200, 255});
-    label->setPosition(gem->getContentSize().width / 2, -18);
-    gem->addChild(label);
-    gem->setScale(0.1f);
-    addChild(gem, kZSuccess + 10);
-    gem->runAction(Sequence::create(
-        ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.1, 1.1f), DelayTime::create(0.5),
-        Spawn::create(ScaleTo::create(0.4, 0.6f), MoveTo::create(0.4, diamondWorld())),
-        FadeOut::create(0.2), CallFunc::create([this] {
-            roll_.rollTo(rollFrom_, game_.save().getDiamondsNums());
-            if (!roll_.running()) showDiamonds(roll_.value());
-        }),
-        RemoveSelf::create()));
-}
-
-void GameScene::diamondsRoll() {
-    if (!roll_.running()) return;
-    const long long value = roll_.step();
-    if (roll_.running()) {
-        diamondText_->setString(std::to_string(value));
-    } else {
-        showDiamonds(value);
-    }
-}
-
-void GameScene::showDiamonds(long long count) {
-    diamondsShown_ = count;
-    diamondText_->setString(std::to_string(count));
-}
-
-void GameScene::stopRoll() {
-    roll_ = DiamondRoll{};
+    StatusBar::GainFlight flight{.name = "goldGain",
+                                 .textName = "goldGainText",
+                                 .start = kOutcomePoint,
+                                 .z = kZSuccess + 10,
+                                 .fontSize = 30,
+                                 .labelBeside = false,
+                                 .hold = 0.5,
+                                 .target = pillCentre(status_->diamondButton())};
+    status_->flyGain(*this, flight, amount,
+                     [this] { status_->rollDiamonds(rollFrom_, game_.save().getDiamondsNums()); });
 }
 
 }  // namespace hl

@@ -48,9 +48,7 @@ void connectGameToEngine(GameContext& game, MyApp& app) {
     app.registerScene("LoadingScene", [g](const SceneArgs&) { return built<LoadingScene>(*g); });
     app.registerScene("FirstLoginScene",
                       [g](const SceneArgs&) { return built<FirstLoginScene>(*g); });
-    app.registerScene("MainScene", [g](const SceneArgs& a) {
-        return built<MainScene>(*g, sceneArgInt(a, 0, 1), sceneArgInt(a, 1, 1));
-    });
+    registerMainScene(game, app);
     if (auto* director = dynamic_cast<Director*>(game.stage())) installOverlays(game, *director);
     registerGameScene(game, app);
 }

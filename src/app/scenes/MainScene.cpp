@@ -5,8 +5,8 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
-#include "app/layers/ShopLayer.h"
 #include "app/layers/SmsCounter.h"
+#include "app/layers/StatusBar.h"
 #include "app/layers/TalkLayer.h"
 #include "app/rules/SmsEnergy.h"
 #include "app/scenes/SceneKit.h"
@@ -14,6 +14,7 @@
 #include "engine/action/Action.h"
 #include "engine/app/Engine.h"
 #include "engine/widgets/ListView.h"
+#include "engine/widgets/Tap.h"
 #include "platform/log/Log.h"
 
 namespace hl {
@@ -43,18 +44,20 @@ MainScene* g_MainScene() {
     return currentMainScene;
 }
 
-MainScene::MainScene(GameContext& game, int pageIndex, int charId)
+MainScene::MainScene(GameContext& game, int pageIndex, int charId, const MainPages* pages,
+                     std::unique_ptr<MainScreenGuide> guide)
     : game_(game),
       guideId_(game.save().getGuideType()),
       role_(game.save().getRoleSex()),
-      pageIndex_(clampPage(pageIndex)) {
+      pageIndex_(clampPage(pageIndex)),
+      guide_(guide ? std::move(guide) : std::make_unique<MainScreenGuide>()) {
     currentMainScene = this;
     setName("MainScene");
     addRect(*this, kPageBackground, {0, 0}, getContentSize(), "background", -10);
     buildHeader();
     buildCounters();
     buildTabBar();
-    buildPages();
+    buildPages(pages ? *pages : gamePages());
     showPage(pageIndex_);
     applyArguments(charId);
     attachTabs();
@@ -62,9 +65,31 @@ MainScene::MainScene(GameContext& game, int pageIndex, int charId)
     handler_ = schedule(
         [this](double) {
             if (!firstFrameShown_) announceFirstFrame();
-            if (talklayer_) talklayer_->update();
+            forEachPage([](MainPage& page) { page.update(); });
         },
         0);
+}
+
+BuiltScene MainScene::build(GameContext& game, const SceneArgs& args, const MainPages& pages,
+                            const MainScreenGuideFactory& guides) {
+    auto scene = std::make_shared<MainScene>(game, sceneArgInt(args, 0, 1), sceneArgInt(args, 1, 1),
+                                             &pages, guides ? guides() : nullptr);
+    return {scene, scene.get()};
+}
+
+void registerMainScene(GameContext& game, MyApp& app, MainPages pages,
+                       MainScreenGuideFactory guides) {
+    app.registerScene("MainScene", [&game, pages = std::move(pages),
+                                    guides = std::move(guides)](const SceneArgs& args) {
+        return MainScene::build(game, args, pages, guides);
+    });
+}
+
+void MainScene::forEachPage(const std::function<void(MainPage&)>& fn) const {
+    for (const auto& content : pageContents_) {
+        if (auto* page = dynamic_cast<MainPage*>(content.get())) fn(*page);
+    }
+    if (auto* sub = dynamic_cast<MainPage*>(curLayer_.get())) fn(*sub);
 }
 
 void MainScene::announceFirstFrame() {
@@ -101,11 +126,11 @@ void MainScene::buildHeader() {
     backTxt_ =
         addLabel(*back_, kTabTitles[0], 24, {255, 255, 255, 255}, {50, 32}, {0, 0.5f}, "backTxt");
     back_->setVisible(false);
-    makeZoomButton(*back_, 1.1f, [this] { backEvent(); });
+    onTapZoom(*back_, 1.1f, [this] { backEvent(); });
 
     setting_ = addSprite(*mainui_, "#btn_setting.png", {596, kHeaderHeight - 44}, "settingBtn");
     if (setting_->getContentSize().width <= 0) setting_->setContentSize({48, 48});
-    settingListener_ = makeZoomButton(*setting_, 1.1f, [this] {
+    settingListener_ = onTapZoom(*setting_, 1.1f, [this] {
         title_->setString(kSettingTitle);
         backEvent();
         settingListener_->enabled = false;
@@ -115,43 +140,21 @@ void MainScene::buildHeader() {
 
 void MainScene::buildCounters() {
     diamondsNums_ = game_.save().getDiamondsNums();
-
-    auto pill = [this](const std::string& name, Vec2 pos, const std::string& icon) {
-        auto node = Node::create();
-        node->setName(name);
-        node->setContentSize({150, 46});
-        node->setAnchorPoint({0.5f, 0.5f});
-        node->setPosition(pos);
-        mainui_->addChild(node);
-        addSprite(*node, "#bg_count.png", {75, 23}, "pill");
-        addSprite(*node, icon, {28, 23}, "icon");
-        return node;
-    };
     // The SMS counter: catch-up, the refill tick rereading the store, the long-press popup.
-    smsCounter_ = SmsCounter::create(game_.save(), game_.clock());
-    smsCounter_->setPosition(100, 26);
-    mainui_->addChild(smsCounter_, 2);
-    smsCounter_->setOnShortTap([this] {
-        if (counterBusy_) return;
-        counterBusy_ = true;
-        pushSmsAdLayer();
-        counterBusy_ = false;
-    });
-    smsCounter_->open();
-    diamondBtn_ = pill("diamondBtn", {540, 26}, "#i_diamond.png");
-    diamondsTxt_ = addLabel(*diamondBtn_, std::to_string(diamondsNums_), 22, kBodyText, {90, 23},
-                            {0.5f, 0.5f}, "diamondsTxt");
+    status_ = StatusBar::create(game_.save(), game_.clock());
+    status_->placeSms({100, 26});
+    status_->placeDiamonds({540, 26});
+    mainui_->addChild(status_, 2);
+    status_->onSmsTap([this] { onCounterTap([this] { pushSmsAdLayer(); }); });
+    status_->onDiamondTap([this] { onCounterTap([this] { pushDiamondsAdLayer(); }); });
+    status_->open();
+}
 
-    Node* diamond = diamondBtn_.get();
-    makePressable(*diamondBtn_, {[diamond] { diamond->setScale(1.05f); },
-                                 [this, diamond] {
-                                     diamond->setScale(1);
-                                     if (counterBusy_) return;
-                                     counterBusy_ = true;
-                                     pushDiamondsAdLayer();
-                                     counterBusy_ = false;
-                                 },
-                                 [diamond] { diamond->setScale(1); }});
+void MainScene::onCounterTap(const std::function<void()>& open) {
+    if (counterBusy_) return;
+    counterBusy_ = true;
+    open();
+    counterBusy_ = false;
 }
 
 void MainScene::buildTabBar() {
@@ -184,7 +187,7 @@ void MainScene::buildTabBar() {
     }
 }
 
-void MainScene::buildPages() {
+void MainScene::buildPages(const MainPages& pages) {
     const float height = kPageHeight + static_cast<float>(game_.app().offsetY());
     // Only the tabs and the shop's entries turn the pages: no swipes.
     pv_ = PageView::create({640, height});
@@ -202,25 +205,34 @@ void MainScene::buildPages() {
         pv_->addPage(page);
         pages_[i] = page;
     }
-    talklayer_ =
-        std::make_shared<TalkLayer>(game_, mainui_.get(), batch_.get(), batchText_.get(), height);
-    pages_[0]->addChild(talklayer_);
-    buildShop(height);
-    // The contacts and discover pages are added by their own screens' code.
+    for (int tab = 1; tab <= 4; ++tab) {
+        const MainPages::Factory* make = pages.find(tab);
+        if (!make) continue;
+        auto content = (*make)(*this, game_, height);
+        if (!content) continue;
+        pages_[tab - 1]->addChild(content);
+        pageContents_[tab - 1] = std::move(content);
+    }
 }
 
-void MainScene::buildShop(float height) {
-    ShopHost host;
-    host.showDiamonds = [this](long long n) { setDiamondsNums(n); };
-    host.showSms = [this] { smsCounter_->refresh(); };
-    host.rewardRefresh = [this] { relaodSmsAndDiaUI(); };
-    host.shopBadge = mainbtns_->findByName("shopBadge");
-    shoplayer_ = std::make_shared<ShopLayer>(game_, role_, std::move(host), height);
-    pages_[3]->addChild(shoplayer_);
+Node* MainScene::pageContent(int n) const {
+    return n >= 1 && n <= 4 ? pageContents_[n - 1].get() : nullptr;
 }
 
-int MainScene::shopSubPage() const {
-    return shoplayer_->currentCode();
+TalkLayer* MainScene::talklayer() const {
+    return dynamic_cast<TalkLayer*>(pageContents_[0].get());
+}
+
+SmsCounter& MainScene::smsCounter() const {
+    return status_->sms();
+}
+
+std::string MainScene::diamondsText() const {
+    return status_->diamondText();
+}
+
+bool MainScene::rolling() const {
+    return status_->rolling();
 }
 
 Node* MainScene::page(int n) const {
@@ -237,14 +249,14 @@ void MainScene::applyArguments(int charId) {
         } else if (charId == 3) {
             pushSmsAdLayer();
         } else {
-            shoplayer_->gotoPage(charId);
+            showShopSubPage(charId == 4 ? 4 : 2);
         }
     }
 }
 
 void MainScene::attachTabs() {
     for (int i = 0; i < 4; ++i) {
-        makePressable(*tabs_[i], {[this, i] { onTabTouched(i + 1); }, nullptr, nullptr});
+        onTouchDown(*tabs_[i], [this, i] { onTabTouched(i + 1); });
     }
 }
 
@@ -253,11 +265,12 @@ void MainScene::onTabTouched(int n) {
         if (pageIndex_ == 4) return;
         updateBtnImage(4);
         showPage(4);
-        shoplayer_->gotoPage(2);
-        return;
+        showShopSubPage(2);
+    } else {
+        updateBtnImage(n);
+        showPage(n);
     }
-    updateBtnImage(n);
-    showPage(n);
+    guide_->tabSelected(*this, n, guideId_);
 }
 
 void MainScene::updateBtnImage(int n) {
@@ -295,6 +308,7 @@ void MainScene::openSubScreen(std::shared_ptr<Node> layer, const std::string& ti
     addChild(layer, 5);
     curLayer_ = std::move(layer);
     back_->setVisible(true);
+    guide_->subScreenOpened(*this, guideId_);
 }
 
 void MainScene::backEvent() {
@@ -307,6 +321,7 @@ void MainScene::backEvent() {
     mainbtns_->setVisible(true);
     pv_->setVisible(true);
     showUnreadBadgeFromStore();
+    guide_->subScreenClosed(*this, guideId_);
 }
 
 void MainScene::showUnreadBadgeFromStore() {
@@ -338,78 +353,70 @@ void MainScene::pushDiamondsAdLayer() {
 void MainScene::openShopSubPage(int code) {
     backEvent();
     showPage(4, true);
-    shoplayer_->gotoPage(code);
+    showShopSubPage(code);
     updateBtnImage(4);
+}
+
+void MainScene::showShopSubPage(int code) {
+    shopSubPage_ = code;
+    if (auto* shop = dynamic_cast<MainPage*>(pageContents_[3].get())) shop->gotoPage(code);
+}
+
+void MainScene::achievementClaimed() {
+    guide_->achievementClaimed(*this, guideId_);
 }
 
 void MainScene::setDiamondsNums(long long n) {
     diamondsNums_ = n;
-    diamondsTxt_->setString(std::to_string(n));
+    status_->showDiamonds(n);
 }
 
 void MainScene::relaodSmsAndDiaUI() {
-    smsCounter_->refresh();
+    status_->sms().refresh();
     const long long old = diamondsNums_;
     diamondsNums_ = game_.save().getDiamondsNums();
     if (diamondsNums_ > old) {
-        if (roll_.running()) roll_.rollTo(roll_.value(), diamondsNums_);
+        status_->retargetRoll(diamondsNums_);
         showDiamondGain(diamondsNums_ - old);
-    } else if (!roll_.running()) {
-        diamondsTxt_->setString(std::to_string(diamondsNums_));
+    } else if (!status_->rolling()) {
+        status_->showDiamonds(diamondsNums_);
     }
-    shoplayer_->reloadView();
-    if (talklayer_) talklayer_->reloadViewAndData();
+    forEachPage([](MainPage& page) { page.reloadView(); });
 }
 
 void MainScene::showDiamondGain(long long gain) {
-    const float midY = getContentSize().height / 2;
-    auto diamond = addSprite(*this, "#i_diamonds_blue.png", {290, midY}, "diamondGain", 50);
-    Size size = diamond->getContentSize();
-    addLabel(*diamond, "x" + std::to_string(gain), 28, {58, 80, 200, 255},
-             {size.width + 8, size.height / 2}, {0, 0.5f}, "gainText");
     if (Engine* engine = Engine::current()) engine->sound().playEffect(kGainSound);
-    Vec2 target = convertToNodeSpace(diamondBtn_->convertToWorldSpace({28, 23}));
-    diamond->setScale(0.1f);
-    diamond->runAction(Sequence::create(
-        ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.1, 1.1f), DelayTime::create(0.1),
-        Spawn::create(ScaleTo::create(0.4, 0.6f), MoveTo::create(0.4, target)),
-        FadeOut::create(0.2), CallFunc::create([this] { startRoll(); }), RemoveSelf::create()));
+    StatusBar::GainFlight flight{.name = "diamondGain",
+                                 .textName = "gainText",
+                                 .start = {290, getContentSize().height / 2},
+                                 .z = 50,
+                                 .fontSize = 28,
+                                 .labelBeside = true,
+                                 .hold = 0.1,
+                                 .target = {28, 23}};
+    status_->flyGain(*this, flight, gain, [this] { startRoll(); });
 }
 
 void MainScene::startRoll() {
-    if (roll_.running()) {
-        if (roll_.target() != diamondsNums_) roll_.rollTo(roll_.value(), diamondsNums_);
-    } else {
-        long long shown = std::atoll(diamondsTxt_->getString().c_str());
-        roll_.rollTo(shown, diamondsNums_);
-    }
-    if (!roll_.running()) {
-        diamondsTxt_->setString(std::to_string(diamondsNums_));
+    if (status_->rolling()) {
+        if (status_->roll().target() != diamondsNums_) status_->retargetRoll(diamondsNums_);
         return;
     }
-    if (rollHandler_ == 0) rollHandler_ = schedule([this](double) { rollStep(); }, 0);
-}
-
-void MainScene::rollStep() {
-    diamondsTxt_->setString(std::to_string(roll_.step()));
-    if (!roll_.running()) {
-        unschedule(rollHandler_);
-        rollHandler_ = 0;
-    }
+    status_->rollDiamonds(status_->diamondsShown(), diamondsNums_);
 }
 
 void MainScene::onEnter() {
     Scene::onEnter();
     HubEntry entry = enterMainScreen(game_.globals(), game_.app().dm(), guideId_);
     if (entry.ratingPrompt) logLine("MainScene", "onEnter", "评价提示");
+    guide_->entered(*this, guideId_);
 }
 
 void MainScene::onExit() {
     if (handler_ != 0) unschedule(handler_);
-    if (rollHandler_ != 0) unschedule(rollHandler_);
-    handler_ = rollHandler_ = 0;
-    smsCounter_->stopRefill();
-    if (talklayer_) talklayer_->stopCountdowns();
+    handler_ = 0;
+    status_->stop();
+    forEachPage([](MainPage& page) { page.stop(); });
     if (currentMainScene == this) currentMainScene = nullptr;
     Scene::onExit();
 }

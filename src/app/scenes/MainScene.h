@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "app/MyApp.h"
 #include "app/SceneCallbacks.h"
 #include "app/rules/HubRules.h"
+#include "app/scenes/MainPages.h"
+#include "app/scenes/MainScreenGuide.h"
 #include "engine/node/Label.h"
 #include "engine/node/Scene.h"
 #include "engine/node/Sprite.h"
@@ -12,9 +16,10 @@
 namespace hl {
 
 class GameContext;
+class MyApp;
 class PageView;
-class ShopLayer;
 class SmsCounter;
+class StatusBar;
 class TalkLayer;
 
 // The hub between conversations: a header with the title, the back button, the settings button,
@@ -24,16 +29,22 @@ class TalkLayer;
 // rewards (relaodSmsAndDiaUI) and, on every entry, requests the interstitials and the rating
 // prompt its checks call for. While it exists g_MainScene() refers to it.
 //
-// Node names: "mainui" (header), "title", "backBtn", "settingBtn", "smsBtn" with "smsText" (the SMS
-// counter, its popup "smsPopup"), "diamondBtn" with "diamondsTxt", "mainbtns" (tab bar),
-// "tab1".."tab4", "unreadBadge" with "unreadCount", "pageView" with "page1".."page4", "diamondGain"
-// (the gain animation).
+// The pages come from a MainPages registry (message list, and the pages added there); each page
+// that is a MainPage is updated every frame, refreshed by relaodSmsAndDiaUI, and (tab 4) turned
+// to a shop sub-page by the shop entries. The tutorial reaches the screen through its
+// MainScreenGuide. Node names: docs/nodes.md.
 class MainScene final : public Scene, public SceneCallbacks {
   public:
     // `pageIndex` 1..4; `charId`: with page 2 the character whose friend profile opens, with
-    // page 4 the shop's sub-page code (2 diamonds, 3 SMS, 4 free rewards).
-    MainScene(GameContext& game, int pageIndex = 1, int charId = 1);
+    // page 4 the shop's sub-page code (2 diamonds, 3 SMS, 4 free rewards). `pages`: the pages to
+    // build (none: the game's pages); `guide`: the tutorial's seam (none: no steps shown).
+    MainScene(GameContext& game, int pageIndex = 1, int charId = 1,
+              const MainPages* pages = nullptr, std::unique_ptr<MainScreenGuide> guide = {});
     ~MainScene() override;
+
+    // The scene factory: arguments (page, character number or shop sub-page code).
+    static BuiltScene build(GameContext& game, const SceneArgs& args, const MainPages& pages,
+                            const MainScreenGuideFactory& guides);
 
     void onEnter() override;
     void onExit() override;
@@ -53,24 +64,35 @@ class MainScene final : public Scene, public SceneCallbacks {
     void pushSmsAdLayer();
     void pushDiamondsAdLayer();
 
-    // Rereads the stored SMS and diamonds, animates the gain and delivers the pending answers.
+    // Rereads the stored SMS and diamonds, animates the gain and refreshes every page (the
+    // message list delivers the pending answers).
     void relaodSmsAndDiaUI() override;
+    // An achievement tier was claimed on the shop page: the tutorial may take its next step.
+    void achievementClaimed();
+    // The tutorial moved the guide position on (it wrote the store itself).
+    void setGuideId(long long guideId) { guideId_ = guideId; }
     // A screen that spent diamonds shows the new stored count here.
     void setDiamondsNums(long long n);
 
     [[nodiscard]] int pageIndex() const { return pageIndex_; }
-    // The shop's sub-page code (2 diamonds, 3 SMS, 4 free rewards).
-    [[nodiscard]] int shopSubPage() const;
-    [[nodiscard]] ShopLayer* shoplayer() const { return shoplayer_.get(); }
+    [[nodiscard]] int shopSubPage() const { return shopSubPage_; }
     [[nodiscard]] long long guideId() const { return guideId_; }
     [[nodiscard]] Node* curLayer() const { return curLayer_.get(); }
-    [[nodiscard]] TalkLayer* talklayer() const { return talklayer_.get(); }
+    [[nodiscard]] TalkLayer* talklayer() const;
     [[nodiscard]] long long diamondsNums() const { return diamondsNums_; }
-    [[nodiscard]] SmsCounter& smsCounter() const { return *smsCounter_; }
-    [[nodiscard]] std::string diamondsText() const { return diamondsTxt_->getString(); }
+    [[nodiscard]] StatusBar& statusBar() const { return *status_; }
+    [[nodiscard]] SmsCounter& smsCounter() const;
+    [[nodiscard]] std::string diamondsText() const;
     [[nodiscard]] std::string titleText() const { return title_->getString(); }
-    [[nodiscard]] bool rolling() const { return rollHandler_ != 0; }
+    [[nodiscard]] bool rolling() const;
     [[nodiscard]] Node* page(int n) const;
+    // The node a page factory put on tab n (nullptr: none registered).
+    [[nodiscard]] Node* pageContent(int n) const;
+    // What page factories may hand to their pages: the header, the unread badge of the
+    // messages tab and its count text.
+    [[nodiscard]] Node& header() const { return *mainui_; }
+    [[nodiscard]] Node& unreadBadge() const { return *batch_; }
+    [[nodiscard]] Label& unreadCount() const { return *batchText_; }
     [[nodiscard]] PageView& pageView() const { return *pv_; }
 
     [[nodiscard]] const char* typeName() const override { return "MainScene"; }
@@ -79,16 +101,18 @@ class MainScene final : public Scene, public SceneCallbacks {
     void buildHeader();
     void buildCounters();
     void buildTabBar();
-    void buildPages();
-    void buildShop(float height);
+    void buildPages(const MainPages& pages);
+    void forEachPage(const std::function<void(MainPage&)>& fn) const;
     void applyArguments(int charId);
     void attachTabs();
     void onTabTouched(int n);
     // Closes a sub-screen and turns to the shop on sub-page `code` (2 diamonds, 3 SMS).
     void openShopSubPage(int code);
+    // The shop page turns to sub-page `code` (no sub-screen is closed, no tab marked).
+    void showShopSubPage(int code);
+    void onCounterTap(const std::function<void()>& open);
     void showDiamondGain(long long gain);
     void startRoll();
-    void rollStep();
     void showUnreadBadgeFromStore();
     void hideOtherPages();
     void announceFirstFrame();
@@ -97,28 +121,33 @@ class MainScene final : public Scene, public SceneCallbacks {
     long long guideId_;
     std::string role_;
     int pageIndex_;
+    int shopSubPage_ = 2;
     long long diamondsNums_ = 0;
-    DiamondRoll roll_;
     bool counterBusy_ = false;  // a counter tap is being handled
     bool firstFrameShown_ = false;
-    TimerKey handler_ = 0, rollHandler_ = 0;
+    TimerKey handler_ = 0;
+    std::unique_ptr<MainScreenGuide> guide_;
 
     std::shared_ptr<Node> mainui_, mainbtns_, batch_;
     std::shared_ptr<PageView> pv_;
     std::size_t shownPage_ = 0;  // the page the page area shows or turns to
-    std::shared_ptr<Label> batchText_, title_, backTxt_, diamondsTxt_;
-    std::shared_ptr<Node> back_, setting_, diamondBtn_;
-    std::shared_ptr<SmsCounter> smsCounter_;
+    std::shared_ptr<Label> batchText_, title_, backTxt_;
+    std::shared_ptr<Node> back_, setting_;
+    std::shared_ptr<StatusBar> status_;
     TouchListenerPtr settingListener_;
     std::shared_ptr<Node> tabs_[4];
     std::shared_ptr<Sprite> tabIcons_[4];
     std::shared_ptr<Node> pages_[4];
-    std::shared_ptr<TalkLayer> talklayer_;
-    std::shared_ptr<ShopLayer> shoplayer_;
+    std::shared_ptr<Node> pageContents_[4];
     std::shared_ptr<Node> curLayer_;
 };
 
 // The main screen while one exists, else nullptr.
 [[nodiscard]] MainScene* g_MainScene();
+
+// Registers "MainScene" with the application object, building `pages` (default: the game's
+// pages) and handing each new screen the tutorial's seam from `guides` (none: no steps shown).
+void registerMainScene(GameContext& game, MyApp& app, MainPages pages = gamePages(),
+                       MainScreenGuideFactory guides = {});
 
 }  // namespace hl

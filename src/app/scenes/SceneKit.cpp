@@ -37,41 +37,4 @@ std::shared_ptr<LayerColor> addRect(Node& parent, Color4B color, Vec2 origin, Si
     return rect;
 }
 
-TouchListenerPtr makePressable(Node& node, PressHandlers handlers) {
-    auto listener = std::make_shared<TouchListener>();
-    Node* self = &node;
-    auto h = std::make_shared<PressHandlers>(std::move(handlers));
-    listener->onBegan = [self, h](const Touch& t) {
-        if (!self->hitTest(t.location)) return false;
-        if (h->down) h->down();
-        return true;
-    };
-    listener->onEnded = [self, h](const Touch& t) {
-        if (self->hitTest(t.location)) {
-            if (h->up) h->up();
-        } else if (h->cancel) {
-            h->cancel();
-        }
-    };
-    listener->onCancelled = [h](const Touch&) {
-        if (h->cancel) h->cancel();
-    };
-    node.addTouchListener(listener);
-    return listener;
-}
-
-TouchListenerPtr makeZoomButton(Node& node, float scale, std::function<void()> tap) {
-    Node* self = &node;
-    auto rest = std::make_shared<float>(node.getScale());
-    return makePressable(node, {[self, scale, rest] {
-                                    *rest = self->getScale();
-                                    self->setScale(*rest * scale);
-                                },
-                                [self, rest, tap = std::move(tap)] {
-                                    self->setScale(*rest);
-                                    if (tap) tap();
-                                },
-                                [self, rest] { self->setScale(*rest); }});
-}
-
 }  // namespace hl

@@ -12,7 +12,7 @@
 namespace hl {
 
 // Small building blocks shared by the start-up, first-login and main screens: named sprites and
-// labels, the skins' colours, and press/release handling on any node.
+// labels and the skins' colours. Presses are wired with engine/widgets/Tap.h.
 
 // The colours of one partner-sex skin.
 struct SkinColors {
@@ -41,18 +41,5 @@ std::shared_ptr<Label> addLabel(Node& parent, const std::string& text, float siz
 // A flat rectangle of `color` from `origin` (bottom-left) of `size`.
 std::shared_ptr<LayerColor> addRect(Node& parent, Color4B color, Vec2 origin, Size size,
                                     const std::string& name = "", int z = 0);
-
-// What a touchable node does in each phase of a touch that went down inside it.
-struct PressHandlers {
-    std::function<void()> down;    // touch-down inside the node
-    std::function<void()> up;      // released inside (a tap)
-    std::function<void()> cancel;  // released outside, or taken by a scrolling list
-};
-// Makes `node` take the touches that go down inside it (it swallows them). Returns the listener
-// so that the caller can disable it.
-TouchListenerPtr makePressable(Node& node, PressHandlers handlers);
-// The usual button feel: grows by `scale` while held, back to its size when released or cancelled;
-// `tap` runs on a release inside.
-TouchListenerPtr makeZoomButton(Node& node, float scale, std::function<void()> tap);
 
 }  // namespace hl

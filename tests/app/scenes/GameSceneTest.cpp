@@ -374,4 +374,21 @@ TEST_F(GameSceneTest, ASecondRewardDuringTheRollNeverTurnsTheCounterBack) {
 }
 
 }  // namespace
+TEST_F(GameSceneTest, TheBackButtonClosesTheOpenCardBeforeLeaving) {
+    bed.open(2);
+    auto card = Node::create();
+    card->setName("testCard");
+    card->setContentSize({640, 600});
+    scene().openCard(card);
+    EXPECT_EQ(scene().cardLayer(), card.get());
+    ASSERT_TRUE(bed.tap("backBtn"));
+    EXPECT_EQ(scene().cardLayer(), nullptr);
+    EXPECT_FALSE(bed.visible("testCard"));
+    bed.run(0.5);
+    EXPECT_NE(dynamic_cast<GameScene*>(bed.director().runningScene()), nullptr);
+    ASSERT_TRUE(bed.tap("backBtn"));
+    bed.run(0.5);
+    EXPECT_EQ(dynamic_cast<GameScene*>(bed.director().runningScene()), nullptr);
+}
+
 }  // namespace hl::test

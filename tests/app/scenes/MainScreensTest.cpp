@@ -324,5 +324,64 @@ TEST_F(MainScreensTest, TabsSubScreensAndArguments) {
     EXPECT_EQ(g_MainScene(), &main);
 }
 
+// A page that counts what the main screen asks of it.
+struct CountingPage final : Node, MainPage {
+    int updates = 0, reloads = 0, stops = 0;
+    std::vector<int> codes;
+    void update() override { ++updates; }
+    void reloadView() override { ++reloads; }
+    void gotoPage(int code) override { codes.push_back(code); }
+    void stop() override { ++stops; }
+};
+
+struct CountingGuide final : MainScreenGuide {
+    std::vector<std::string>* calls;
+    explicit CountingGuide(std::vector<std::string>* c) : calls(c) {}
+    void entered(MainScene&, long long id) override {
+        calls->push_back("entered" + std::to_string(id));
+    }
+    void tabSelected(MainScene&, int tab, long long) override {
+        calls->push_back("tab" + std::to_string(tab));
+    }
+    void subScreenOpened(MainScene&, long long) override { calls->push_back("opened"); }
+    void subScreenClosed(MainScene&, long long) override { calls->push_back("closed"); }
+};
+
+TEST_F(MainScreensTest, RegisteredPagesAndTheGuideSeamGetTheScreensCalls) {
+    returningPlayer("1");
+    std::shared_ptr<CountingPage> shop;
+    MainPages pages = gamePages();
+    pages.add(4, [&shop](MainScene&, GameContext&, float height) {
+        shop = std::make_shared<CountingPage>();
+        shop->setContentSize({640, height});
+        return shop;
+    });
+    std::vector<std::string> calls;
+    registerMainScene(*bed.game, bed.app(), pages,
+                      [&calls] { return std::make_unique<CountingGuide>(&calls); });
+    MainScene& main = openMain();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(main.pageContent(4), shop.get());
+    EXPECT_NE(main.talklayer(), nullptr);  // the game's own page stays on tab 1
+    bed.run(0.5);
+    EXPECT_GE(shop->updates, 30);
+
+    ASSERT_TRUE(bed.tap("smsBtn"));
+    EXPECT_EQ(shop->codes, std::vector<int>{3});
+    main.relaodSmsAndDiaUI();
+    EXPECT_EQ(shop->reloads, 1);
+    main.setGuideId(7);
+    EXPECT_EQ(main.guideId(), 7);
+    ASSERT_TRUE(bed.tap("tab2"));
+    ASSERT_TRUE(bed.tap("settingBtn"));
+    ASSERT_TRUE(bed.tap("backBtn"));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"entered" + std::to_string(bed.save().getGuideType()),
+                                        "tab2", "opened", "closed"}));
+    ASSERT_TRUE(bed.app().enterScene("GameScene", {1, false}));
+    bed.run(0.5);
+    EXPECT_EQ(shop->stops, 1);
+}
+
 }  // namespace
 }  // namespace hl::test

@@ -45,6 +45,11 @@ class ShopScreensTest : public ::testing::Test {
         EXPECT_NE(main, nullptr);
         return *main;
     }
+    static ShopLayer& shop(MainScene& main) {
+        auto* layer = dynamic_cast<ShopLayer*>(main.pageContent(4));
+        EXPECT_NE(layer, nullptr);
+        return *layer;
+    }
     std::string text(const std::string& name) {
         auto* label = dynamic_cast<Label*>(bed.findAny(name));
         return label ? label->getString() : "<no " + name + ">";
@@ -120,7 +125,7 @@ TEST_F(ShopScreensTest, ExchangeFillingTheCountStopsTheRefillAndTooFewDiamondsCh
 TEST_F(ShopScreensTest, EveryEntryLandsOnItsSubPageAndTouchesAreCounted) {
     player();
     MainScene& main = openShop(4);
-    EXPECT_EQ(main.shopSubPage(), 4);
+    EXPECT_EQ(shop(main).currentCode(), 4);
     EXPECT_TRUE(bed.visible("achList"));
     EXPECT_FALSE(bed.visible("smsList"));
     main.pushSmsAdLayer();
@@ -128,7 +133,7 @@ TEST_F(ShopScreensTest, EveryEntryLandsOnItsSubPageAndTouchesAreCounted) {
     EXPECT_TRUE(bed.visible("smsCard1"));
     ASSERT_TRUE(bed.tap("diamondBtn"));
     bed.run(0.4);
-    EXPECT_EQ(main.shopSubPage(), 2);
+    EXPECT_EQ(shop(main).currentCode(), 2);
     EXPECT_FLOAT_EQ(bed.findAny("i_select")->getPositionX(),
                     bed.findAny("subTab2")->getPositionX());
     EXPECT_TRUE(bed.visible("diaEmpty")) << "sp_place_buyzs 0: nothing to offer";
@@ -137,7 +142,7 @@ TEST_F(ShopScreensTest, EveryEntryLandsOnItsSubPageAndTouchesAreCounted) {
 
     ASSERT_TRUE(bed.tap("subTab3"));
     bed.run(0.4);
-    EXPECT_EQ(main.shopSubPage(), 3);
+    EXPECT_EQ(shop(main).currentCode(), 3);
     EXPECT_FLOAT_EQ(bed.findAny("i_select")->getPositionX(),
                     bed.findAny("subTab3")->getPositionX());
     ASSERT_TRUE(bed.tap("subTab4"));
@@ -148,9 +153,9 @@ TEST_F(ShopScreensTest, EveryEntryLandsOnItsSubPageAndTouchesAreCounted) {
     ASSERT_TRUE(bed.tap("tab1"));
     ASSERT_TRUE(bed.tap("tab4"));  // the shop tab: the first sub-page
     bed.run(0.4);
-    EXPECT_EQ(main.shopSubPage(), 2);
-    main.shoplayer()->gotoPage(9);
-    EXPECT_EQ(main.shopSubPage(), 2);
+    EXPECT_EQ(shop(main).currentCode(), 2);
+    shop(main).gotoPage(9);
+    EXPECT_EQ(shop(main).currentCode(), 2);
 }
 
 TEST_F(ShopScreensTest, ClaimsPayOneTierAtATimeAndTheBadgesFollow) {
@@ -183,7 +188,7 @@ TEST_F(ShopScreensTest, ClaimsPayOneTierAtATimeAndTheBadgesFollow) {
     bed.run(3);
     EXPECT_EQ(main.diamondsText(), "35");
     EXPECT_EQ(listOrder().front(), "achItem2") << "the order stays until the next main screen";
-    AchievementItem* row2 = main.shoplayer()->achLayer().item(2);
+    AchievementItem* row2 = shop(main).achLayer().item(2);
     EXPECT_EQ(row2->level(), 2);
     EXPECT_EQ(row2->gNum(), 10);
 }
@@ -211,7 +216,7 @@ TEST_F(ShopScreensTest, ThreeTiersClaimedShowThreeRedHeartsAndTheLastTier) {
     bed.save().setAchNumByName("rejected", 60);
     bed.save().setAchLevelByName("rejected", 3);
     MainScene& main = openShop(4);
-    AchievementItem* row = main.shoplayer()->achLayer().item(6);
+    AchievementItem* row = shop(main).achLayer().item(6);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(rowText(6, "tierTitle"), "注孤生");
     EXPECT_EQ(rowText(6, "rewardText"), "x10");

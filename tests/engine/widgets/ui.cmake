@@ -3,6 +3,7 @@
 heartline_test(engine_ui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ButtonTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TapTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ListViewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TextFieldTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../layout/LayoutTest.cpp

@@ -1,0 +1,160 @@
+#include "app/layers/StatusBar.h"
+
+#include <cstdlib>
+
+#include "app/layers/SmsCounter.h"
+#include "app/utils/SaveStore.h"
+#include "engine/action/Action.h"
+#include "engine/node/Label.h"
+#include "engine/node/Sprite.h"
+#include "engine/widgets/Tap.h"
+
+namespace hl {
+namespace {
+
+constexpr Color4B kCountText{43, 43, 43, 255};
+constexpr Color4B kGainText{58, 80, 200, 255};
+constexpr Size kPillSize{150, 46};
+constexpr float kIconX = 28;
+constexpr float kPressScale = 1.05f;
+
+}  // namespace
+
+StatusBar::StatusBar(SaveStore& save, const Clock& clock)
+    : save_(save), sms_(SmsCounter::create(save, clock)) {}
+
+std::shared_ptr<StatusBar> StatusBar::create(SaveStore& save, const Clock& clock) {
+    auto bar = std::make_shared<StatusBar>(save, clock);
+    bar->setName("statusBar");
+    bar->addChild(bar->sms_, 2);
+    bar->buildDiamondCounter();
+    return bar;
+}
+
+void StatusBar::buildDiamondCounter() {
+    diamondBtn_ = Sprite::create("#bg_count.png");
+    if (diamondBtn_->getContentSize().width <= 0) diamondBtn_->setContentSize(kPillSize);
+    diamondBtn_->setName("diamondBtn");
+    const Size size = diamondBtn_->getContentSize();
+    auto icon = Sprite::create("#i_diamond.png");
+    icon->setName("icon");
+    icon->setPosition(kIconX, size.height / 2);
+    diamondBtn_->addChild(icon);
+    diamondText_ = Label::create("0", 22);
+    diamondText_->setName("diamondText");
+    diamondText_->setTextColor(kCountText);
+    diamondText_->setPosition(size.width / 2 + 14, size.height / 2);
+    diamondBtn_->addChild(diamondText_);
+    Sprite* pill = diamondBtn_.get();
+    onPress(*diamondBtn_, {.down = [pill] { pill->setScale(kPressScale); },
+                           .tap =
+                               [this, pill] {
+                                   pill->setScale(1);
+                                   if (diamondTap_) diamondTap_();
+                               },
+                           .cancelled = [pill] { pill->setScale(1); },
+                           .enabled = {}});
+    addChild(diamondBtn_);
+}
+
+void StatusBar::placeSms(Vec2 centre) {
+    sms_->setPosition(centre);
+}
+
+void StatusBar::placeDiamonds(Vec2 centre) {
+    diamondBtn_->setPosition(centre);
+}
+
+void StatusBar::onSmsTap(std::function<void()> fn) {
+    sms_->setOnShortTap(std::move(fn));
+}
+
+void StatusBar::onDiamondTap(std::function<void()> fn) {
+    diamondTap_ = std::move(fn);
+}
+
+void StatusBar::open() {
+    sms_->open();
+    showDiamonds(save_.getDiamondsNums());
+}
+
+void StatusBar::stop() {
+    sms_->stopRefill();
+    roll_ = DiamondRoll{};
+    if (rollTimer_ != 0) unschedule(rollTimer_);
+    rollTimer_ = 0;
+}
+
+void StatusBar::setDiamondText(long long value) {
+    diamondText_->setString(std::to_string(value));
+}
+
+std::string StatusBar::diamondText() const {
+    return diamondText_->getString();
+}
+
+void StatusBar::showDiamonds(long long count) {
+    roll_ = DiamondRoll{};
+    shown_ = count;
+    setDiamondText(count);
+}
+
+void StatusBar::rollDiamonds(long long from, long long to) {
+    roll_.rollTo(from, to);
+    if (!roll_.running()) {
+        showDiamonds(roll_.value());
+        return;
+    }
+    if (rollTimer_ == 0) rollTimer_ = schedule([this](double) { rollStep(); }, 0);
+}
+
+void StatusBar::retargetRoll(long long to) {
+    if (roll_.running()) roll_.rollTo(roll_.value(), to);
+}
+
+void StatusBar::rollStep() {
+    if (roll_.running()) {
+        shown_ = roll_.step();
+        setDiamondText(shown_);
+    }
+    if (!roll_.running()) {
+        unschedule(rollTimer_);
+        rollTimer_ = 0;
+    }
+}
+
+Vec2 StatusBar::diamondWorld(Vec2 inPill) const {
+    return diamondBtn_->convertToWorldSpace(inPill);
+}
+
+Vec2 StatusBar::diamondCentreWorld() const {
+    const Size size = diamondBtn_->getContentSize();
+    return diamondWorld({size.width / 2, size.height / 2});
+}
+
+void StatusBar::flyGain(Node& layer, const GainFlight& flight, long long gain,
+                        std::function<void()> arrived) {
+    auto gem = Sprite::create("#i_diamonds_blue.png");
+    gem->setName(flight.name);
+    gem->setPosition(flight.start);
+    const Size size = gem->getContentSize();
+    auto label = Label::create("x" + std::to_string(gain), flight.fontSize);
+    label->setName(flight.textName);
+    label->setTextColor(kGainText);
+    if (flight.labelBeside) {
+        label->setAnchorPoint({0, 0.5f});
+        label->setPosition(size.width + 8, size.height / 2);
+    } else {
+        label->setPosition(size.width / 2, -18);
+    }
+    gem->addChild(label);
+    layer.addChild(gem, flight.z);
+    const Vec2 target = layer.convertToNodeSpace(diamondWorld(flight.target));
+    gem->setScale(0.1f);
+    gem->runAction(Sequence::create(
+        ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.1, 1.1f), DelayTime::create(flight.hold),
+        Spawn::create(ScaleTo::create(0.4, 0.6f), MoveTo::create(0.4, target)),
+        FadeOut::create(0.2), CallFunc::create(std::move(arrived)), RemoveSelf::create()));
+}
+
+}  // namespace hl

@@ -1,0 +1,45 @@
+#include "app/scenes/MainPages.h"
+
+#include <algorithm>
+
+#include "app/GameContext.h"
+#include "app/layers/ShopLayer.h"
+#include "app/layers/SmsCounter.h"
+#include "app/layers/TalkLayer.h"
+#include "app/scenes/MainScene.h"
+#include "app/utils/SaveStore.h"
+
+namespace hl {
+
+void MainPages::add(int tab, Factory make) {
+    auto same = [tab](const auto& entry) { return entry.first == tab; };
+    factories_.erase(std::remove_if(factories_.begin(), factories_.end(), same), factories_.end());
+    factories_.emplace_back(tab, std::move(make));
+}
+
+const MainPages::Factory* MainPages::find(int tab) const {
+    for (const auto& [t, make] : factories_) {
+        if (t == tab) return &make;
+    }
+    return nullptr;
+}
+
+MainPages gamePages() {
+    MainPages pages;
+    pages.add(1, [](MainScene& main, GameContext& game, float height) {
+        return std::make_shared<TalkLayer>(game, &main.header(), &main.unreadBadge(),
+                                           &main.unreadCount(), height);
+    });
+    pages.add(4, [](MainScene& main, GameContext& game, float height) {
+        ShopHost host;
+        host.showDiamonds = [&main](long long n) { main.setDiamondsNums(n); };
+        host.showSms = [&main] { main.smsCounter().refresh(); };
+        host.rewardRefresh = [&main] { main.relaodSmsAndDiaUI(); };
+        host.achievementClaimed = [&main] { main.achievementClaimed(); };
+        host.shopBadge = main.findByName("shopBadge");
+        return std::make_shared<ShopLayer>(game, game.save().getRoleSex(), std::move(host), height);
+    });
+    return pages;
+}
+
+}  // namespace hl

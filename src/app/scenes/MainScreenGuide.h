@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace hl {
+
+class MainScene;
+
+// What the tutorial does on the main screen, as one seam (like ConversationGuide on the
+// conversation screen): the screen calls these where the chain may show a step, with the guide
+// position it holds in memory. The default does nothing; the tutorial's overlays implement it and
+// are handed to the screen when it is registered (registerMainScene). A step that moves the chain
+// on writes the store and tells the screen with MainScene::setGuideId.
+class MainScreenGuide {
+  public:
+    virtual ~MainScreenGuide() = default;
+    // The screen was built and entered.
+    virtual void entered(MainScene& scene, long long guideId) { (void)scene, (void)guideId; }
+    // Tab `tab` was selected.
+    virtual void tabSelected(MainScene& scene, int tab, long long guideId) {
+        (void)scene, (void)tab, (void)guideId;
+    }
+    // A sub-screen opened in place of the pages, or the open one closed.
+    virtual void subScreenOpened(MainScene& scene, long long guideId) {
+        (void)scene, (void)guideId;
+    }
+    virtual void subScreenClosed(MainScene& scene, long long guideId) {
+        (void)scene, (void)guideId;
+    }
+    // An achievement tier was claimed on the shop's free-rewards page (guide type 8: step 7 over
+    // the discover tab, then step 1001 over the friend circle entry). The first row in table
+    // order is ShopLayer::achLayer().itemlists().front(); its onReceiveBtnClick() is step 6's
+    // action, its "receiveBtn1" step 6's hole.
+    virtual void achievementClaimed(MainScene& scene, long long guideId) {
+        (void)scene, (void)guideId;
+    }
+};
+
+using MainScreenGuideFactory = std::function<std::unique_ptr<MainScreenGuide>()>;
+
+}  // namespace hl
