@@ -5,6 +5,7 @@
 #include "app/SceneCallbacks.h"
 #include "app/ShellCallbacks.h"
 #include "app/items/ContentSource.h"
+#include "app/network/HttpRequest.h"
 #include "app/utils/SaveStore.h"
 #include "engine/core/Scheduler.h"
 #include "platform/analytics/Analytics.h"
@@ -55,6 +56,7 @@ GameServices makeDesktopServices(const std::string& dataDir, const Settings& set
     services.analytics =
         std::make_unique<DesktopAnalytics>(dir + "analytics.jsonl", settings, clock);
     services.content = std::move(content);
+    services.http = makeCurlHttpClient();
     return services;
 }
 
@@ -76,9 +78,11 @@ GameContext::GameContext(Config config, Settings settings, GameServices services
     globals_.showDialogFn = [](const std::string& text) { logLine("Globals", "showDialog", text); };
     shellCallbacks_ = std::make_unique<ShellCallbackHandler>(*this);
     services_.shell->setListener(shellCallbacks_.get());
+    httpRequest_ = std::make_unique<HttpRequest>(*this, services_.http.get());
 }
 
 GameContext::~GameContext() {
+    httpRequest_.reset();  // answers still on their way are dropped with it
     app_.reset();
     services_.shell->setListener(nullptr);
     scheduler_.cancelAll(this);

@@ -8,6 +8,7 @@
 #include "app/Random.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/fs/FileUtils.h"
+#include "platform/http/HttpClient.h"
 #include "platform/kv/KeyValueStore.h"
 #include "platform/record/RecordStore.h"
 #include "platform/settings/Settings.h"
@@ -18,6 +19,7 @@ namespace hl {
 class Clock;
 class ContentSource;
 class DataManager;
+class HttpRequest;
 class MyApp;
 class SaveStore;
 class SceneCallbacks;
@@ -34,11 +36,12 @@ struct GameServices {
     std::unique_ptr<Shell> shell;
     std::unique_ptr<Analytics> analytics;
     std::shared_ptr<const ContentSource> content;
+    std::unique_ptr<HttpClient> http;  // null: the game never reaches its server
 };
 
 // Builds the desktop services on DATA_DIR: save.db, data.dat (sealed with the settings'
-// integrity key), analytics.jsonl, and the shell (with the simulated video when the settings
-// switch it on). `content` may be null until the content tables are loaded.
+// integrity key), analytics.jsonl, HTTP through libcurl, and the shell (with the simulated video
+// when the settings switch it on). `content` may be null until the content tables are loaded.
 GameServices makeDesktopServices(const std::string& dataDir, const Settings& settings,
                                  const Clock& clock, std::shared_ptr<const ContentSource> content);
 
@@ -82,6 +85,8 @@ class GameContext {
     [[nodiscard]] GlobalState& globals() { return globals_; }
     [[nodiscard]] const RandomInt& random() const { return random_; }
     [[nodiscard]] ShellCallbackHandler& shellCallbacks() { return *shellCallbacks_; }
+    // The game server's messages (login, redeem code).
+    [[nodiscard]] HttpRequest& httpRequest() { return *httpRequest_; }
     [[nodiscard]] bool hasApp() const { return app_ != nullptr; }
     [[nodiscard]] MyApp& app() { return *app_; }
 
@@ -110,6 +115,7 @@ class GameContext {
     GlobalState globals_;
     std::unique_ptr<SaveStore> save_;
     std::unique_ptr<ShellCallbackHandler> shellCallbacks_;
+    std::unique_ptr<HttpRequest> httpRequest_;
     std::unique_ptr<MyApp> app_;
     SceneStage* stage_ = nullptr;
     SceneCallbacks* runningScene_ = nullptr;

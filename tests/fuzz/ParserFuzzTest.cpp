@@ -9,12 +9,16 @@
 
 #include "app/GameData.h"
 #include "app/NoticeQueue.h"
+#include "app/network/HttpRequest.h"
 #include "app/rules/Conversation.h"
 #include "app/rules/MessageList.h"
 #include "app/utils/SaveStore.h"
 #include "platform/clock/Clock.h"
 #include "platform/kv/KeyValueStore.h"
+#include "platform/log/Log.h"
 #include "platform/record/RecordStore.h"
+#include "server/Protocol.h"
+#include "support/TestGame.h"
 #include "update/CommandLine.h"
 
 namespace hl {
@@ -107,6 +111,39 @@ TEST(ParserFuzz, KeysListsAndCommandLines) {
         (void)parseCommandLine(
             {mutate("--window"), mutate("640x1136"), mutate("--now"), mutate("1797998400")}, error);
     }
+}
+
+// The game's handling of server answers: whatever arrives, the record keeps a sane state.
+TEST(ParserFuzz, ServerAnswersInTheGame) {
+    Mutator mutate(4);
+    test::TestGame t;
+    t.start();
+    const std::string login =
+        R"({"code":1000,"body":"{\"new_day\":true,\"exist\":false,\"id\":42}"})";
+    const std::string redeem =
+        R"({"code":"2000","body":"{\"success\":true,\"cdkey\":\"AB12CD\",)"
+        R"(\"content\":[{\"type\":\"jewel\",\"num\":10},{\"type\":\"message\",\"num\":5}]}"})";
+    auto previous = setLogSink([](const std::string&) {});
+    for (int i = 0; i < kRounds; ++i) {
+        t.game->httpRequest().onRequestFinished({true, 200, mutate(i % 2 ? login : redeem)});
+        ASSERT_GE(t.dm().data().serverId, 0);
+        ASSERT_GE(t.save().getDiamondsNums(), 0);
+    }
+    setLogSink(previous);
+}
+
+// The server's reading of requests: a mutated message is refused or read, never a crash.
+TEST(ParserFuzz, ServerRequests) {
+    Mutator mutate(5);
+    const std::string seed =
+        "code=2000&body=%7B%22platform%22%3A%22linux%22%2C%22version%22%3A%221%22%2C%22imei%22%3A"
+        "%22u%22%2C%22id%22%3A3%2C%22extra%22%3A%7B%22cdkey%22%3A%22AB1234CD%22%7D%7D";
+    int read = 0;
+    for (int i = 0; i < kRounds * 3; ++i) {
+        std::string error;
+        if (server::parseRequest(mutate(seed), error)) ++read;
+    }
+    EXPECT_GT(read, 0);
 }
 
 }  // namespace

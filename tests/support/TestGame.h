@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/DataManager.h"
@@ -14,6 +16,7 @@
 #include "engine/core/Scheduler.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
+#include "platform/http/HttpClient.h"
 #include "platform/kv/KeyValueStore.h"
 #include "platform/record/RecordStore.h"
 #include "platform/shell/Shell.h"
@@ -72,13 +75,14 @@ class TestGame {
         analytics = a.get();
         services.analytics = std::move(a);
         services.content = content;
+        if (realHttp) services.http = makeCurlHttpClient();
         GameContext::Config config;
         config.platform = platform_;
         config.windowWidth = windowW;
         config.windowHeight = windowH;
-        game =
-            std::make_unique<GameContext>(config, Settings{}, std::move(services), clock, scheduler,
-                                          [this](int lo, int hi) { return roll(lo, hi); });
+        game = std::make_unique<GameContext>(config, Settings{settings}, std::move(services), clock,
+                                             scheduler,
+                                             [this](int lo, int hi) { return roll(lo, hi); });
         game->createApp();
         return *game;
     }
@@ -105,6 +109,19 @@ class TestGame {
         }
     }
 
+    // Steps zero-length frames until the game's HTTP requests have ended (real time, at most
+    // `limitSeconds`); the virtual clock stands still meanwhile.
+    bool waitForHttp(double limitSeconds = 10) {
+        auto start = std::chrono::steady_clock::now();
+        while (game->globals().backgroundJobs > 0) {
+            scheduler.update(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+            if (spent.count() > limitSeconds) return false;
+        }
+        return true;
+    }
+
     SaveStore& save() { return game->save(); }
     MyApp& app() { return game->app(); }
     DataManager& dm() { return game->app().dm(); }
@@ -115,6 +132,8 @@ class TestGame {
     MemoryRecordStore records;
     std::shared_ptr<FixtureContent> content;
     std::map<std::string, std::string> onlineParams;
+    nlohmann::json settings = nlohmann::json::object();  // the game's settings for start()
+    bool realHttp = false;  // libcurl to a real server on 127.0.0.1 instead of no network
     std::string shellVersion;
     std::vector<int> rolls;  // consumed in order by the random source; 1 when empty
     FakeShell* shell = nullptr;

@@ -42,7 +42,7 @@ class StyleLinter {
 
     std::vector<LintIssue> run() {
         for (const char* sex : {"girl", "boy"}) {
-            int minusLongest = 0;
+            std::map<std::string, int> longest;  // score -> stages of the cast it wins on length
             std::map<const char*, std::vector<std::string>> stock;
             for (int n = 1; n <= kCastSize; ++n) {
                 const std::string key = sex + std::to_string(n);
@@ -50,16 +50,19 @@ class StyleLinter {
                 if (it == chat_.end() || !it->is_object()) continue;
                 sharedLines(key, *it);
                 bubbles(key, *it);
-                minusLongest += minusFiveLongest(key, *it);
+                for (const auto& [score, count] : longestOptions(key, *it))
+                    longest[score] += count;
                 for (const auto& beat : stockBeats())
                     if (holds(*it, beat)) stock[beat.name].push_back(key);
             }
             const std::string cast = std::string(sex) + " cast";
-            if (minusLongest > StyleLimits::kMinusLongestPerCast)
-                warn(cast, "the -5 option is the longest of its stage in " +
-                               std::to_string(minusLongest) + " of " +
-                               std::to_string(kCastSize * kStages) + " stages (at most " +
-                               std::to_string(StyleLimits::kMinusLongestPerCast) + ")");
+            for (const auto& [score, count] : longest) {
+                if (count > StyleLimits::kLongestPerCast)
+                    warn(cast, "the " + score + " option is the longest of its stage in " +
+                                   std::to_string(count) + " of " +
+                                   std::to_string(kCastSize * kStages) + " stages (at most " +
+                                   std::to_string(StyleLimits::kLongestPerCast) + ")");
+            }
             for (const auto& beat : stockBeats()) {
                 const auto& keys = stock[beat.name];
                 if (static_cast<int>(keys.size()) > StyleLimits::kStockScriptsPerCast)
@@ -102,29 +105,35 @@ class StyleLinter {
         }
     }
 
-    // Stages whose -5 option is strictly longer than both others.
-    int minusFiveLongest(const std::string& key, const json& script) {
-        int count = 0;
+    // For each score, the stages whose option of that score is strictly longer than both others.
+    // Whichever score wins on length too often, the player learns to read the length, not the
+    // words: the -5 when the careless options ramble, the 10 when the best ones explain.
+    std::map<std::string, int> longestOptions(const std::string& key, const json& script) {
+        std::map<std::string, int> count;
         for (int s = 0; s < kStages; ++s) {
-            int minus = -1;
-            int others = 0;
+            std::string best;
+            int most = -1;
+            bool tie = false;
             for (int i = 0; i < 3; ++i) {
                 const json* l = lineOf(script, 4 * s + 2 + i);
-                if (!l || l->size() != 2 || !(*l)[1].is_string()) return 0;
+                if (!l || l->size() != 2 || !(*l)[1].is_string()) return {};
                 const int len = visibleLength(textOf(*l));
-                if ((*l)[1].get<std::string>() == "-5") {
-                    minus = len;
-                } else {
-                    others = std::max(others, len);
+                if (len == most) tie = true;
+                if (len > most) {
+                    most = len;
+                    best = (*l)[1].get<std::string>();
+                    tie = false;
                 }
             }
-            if (minus > others) ++count;
+            if (!tie) ++count[best];
         }
-        if (count > StyleLimits::kMinusLongestPerScript)
-            warn(key, "the -5 option is the longest of its stage in " + std::to_string(count) +
-                          " of 10 stages (at most " +
-                          std::to_string(StyleLimits::kMinusLongestPerScript) +
-                          "): players learn to skip the longest");
+        for (const auto& [score, n] : count) {
+            if (n > StyleLimits::kLongestPerScript)
+                warn(key, "the " + score + " option is the longest of its stage in " +
+                              std::to_string(n) + " of 10 stages (at most " +
+                              std::to_string(StyleLimits::kLongestPerScript) +
+                              "): players learn to pick by length");
+        }
         return count;
     }
 

@@ -3,6 +3,7 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/network/HttpRequest.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/app/Engine.h"
@@ -52,7 +53,7 @@ LoadingScene::~LoadingScene() {
 void LoadingScene::onEnter() {
     Scene::onEnter();
     // The game server's login message is sent and forgotten: loading goes on whatever it answers.
-    logLine("HttpRequest", "sendLoginMsg", "登陆请求 (code 1000)");
+    game_.httpRequest().sendMessage(HttpRequest::MSG_LOGIN);
     if (auto days = game_.app().dm().compareDate()) game_.app().dm().resetLikingDegree(*days);
     // The loading starts on the first frame: the scene switch at its end must not happen while
     // this scene is still entering.

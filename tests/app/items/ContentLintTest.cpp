@@ -211,13 +211,19 @@ TEST(ContentLintTest, TheLengthLimitsAllowExactly34And60) {
     EXPECT_NE(issues[0].fault.find("bubble of 60 characters"), std::string::npos);
 }
 
-// The line of stage s whose score is -5 in the fixture.
-nlohmann::json& minusFive(ContentFixture& f, const std::string& key, int s) {
+// The option of stage s with the given score in the fixture.
+nlohmann::json& option(ContentFixture& f, const std::string& key, int s, const char* score) {
     for (int i = 0; i < 3; ++i) {
         auto& l = f.chat[key][std::to_string(4 * s + 2 + i)];
-        if (l[1] == "-5") return l;
+        if (l[1] == score) return l;
     }
-    throw std::logic_error("no -5 option");
+    throw std::logic_error("no such option");
+}
+
+// Makes the option of that score the longest in the first `stages` stages of the script.
+void lengthen(ContentFixture& f, const std::string& key, int stages, const char* score = "-5") {
+    for (int s = 0; s < stages; ++s)
+        option(f, key, s, score)[0] = "第" + std::to_string(s + 1) + "轮的回复，" + key;
 }
 
 // One mutation per writing habit. Each is reported where it is; it is a warning unless its cast
@@ -227,10 +233,6 @@ TEST(ContentLintTest, EveryWritingHabitIsReported) {
         const char* where;
         const char* fault;
         std::function<void(ContentFixture&)> spoil;
-    };
-    auto lengthen = [](ContentFixture& f, const std::string& key, int stages) {
-        for (int s = 0; s < stages; ++s)
-            minusFive(f, key, s)[0] = "第" + std::to_string(s + 1) + "轮的回复，" + key;
     };
     const Case cases[] = {
         {"girl5 line 9", "same line as girl2 line 5",
@@ -246,9 +248,11 @@ TEST(ContentLintTest, EveryWritingHabitIsReported) {
         {"girl2 line 9", "bubble of 50 characters fills five lines",
          [](auto& f) { f.chat["girl2"]["9"] = {repeat("好", 50) + "/ka"}; }},
         {"girl2", "the -5 option is the longest of its stage in 5 of 10 stages",
-         [&](auto& f) { lengthen(f, "girl2", 5); }},
+         [](auto& f) { lengthen(f, "girl2", 5); }},
+        {"boy6", "the 10 option is the longest of its stage in 5 of 10 stages",
+         [](auto& f) { lengthen(f, "boy6", 5, "10"); }},
         {"girl cast", "the -5 option is the longest of its stage in 64 of 180 stages",
-         [&](auto& f) {
+         [](auto& f) {
              for (int n = 1; n <= 16; ++n)
                  lengthen(f, "girl" + std::to_string(n), 4);
          }},
@@ -287,17 +291,14 @@ TEST(ContentLintTest, EveryWritingHabitIsReported) {
     }
 }
 
-// Short acknowledgements may be said by anyone, and four stages of a longest -5 in one script
-// (at most 60 in a cast) pass.
+// Short acknowledgements may be said by anyone, four stages of a longest -5 in one script (at
+// most 60 in a cast) pass, and so do equal lengths: a tie for the longest counts for no score.
 TEST(ContentLintTest, WritingHabitsBelowTheLimitsPass) {
     ContentFixture f;
     f.chat["girl3"]["5"] = {"好，晚安/sj"};
     f.chat["boy3"]["5"] = {"好，晚安/sj"};
-    for (int n = 1; n <= 15; ++n) {
-        const std::string key = "girl" + std::to_string(n);
-        for (int s = 0; s < 4; ++s)
-            minusFive(f, key, s)[0] = "第" + std::to_string(s + 1) + "轮的回复，" + key;
-    }
+    for (int n = 1; n <= 15; ++n)
+        lengthen(f, "girl" + std::to_string(n), 4);
     f.chat["girl2"]["43"] = {"是我唐突了。"};
     f.chat["girl3"]["43"] = {"是我太唐突了。"};
     auto issues = lint(f.texts(), {"", false, {"girl", "boy"}});

@@ -1,0 +1,107 @@
+#include "server/GameServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include "server/Protocol.h"
+#include "server/RateLimiter.h"
+#include "server/ServerStore.h"
+
+namespace hl::server {
+namespace {
+
+constexpr const char* kJson = "application/json; charset=utf-8";
+
+std::mutex logMutex;
+
+void logLine(const std::string& text) {
+    std::lock_guard<std::mutex> lock(logMutex);
+    std::fprintf(stdout, "%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+std::int64_t epochNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The message code of a request for the log line, without decoding the rest.
+std::string codeOf(const httplib::Request& req) {
+    std::size_t at = req.body.find("code=");
+    if (at == std::string::npos || (at > 0 && req.body[at - 1] != '&')) return "-";
+    std::size_t end = req.body.find('&', at);
+    std::string code = req.body.substr(at + 5, std::min<std::size_t>(end - at - 5, 8));
+    for (char c : code)
+        if (c < '0' || c > '9') return "?";
+    return code.empty() ? "-" : code;
+}
+
+}  // namespace
+
+GameServer::GameServer(ServerStore& store, ServerOptions options)
+    : store_(store),
+      options_(std::move(options)),
+      http_(std::make_unique<httplib::Server>()),
+      limiter_(std::make_unique<RateLimiter>(options_.ratePerAddress)) {
+    const int threads = std::max(1, options_.threads);
+    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    http_->set_payload_max_length(options_.maxBodyBytes);
+    http_->set_read_timeout(5, 0);
+    http_->set_write_timeout(5, 0);
+    http_->set_keep_alive_timeout(2);  // idle connections do not hold a thread for long
+    route();
+}
+
+GameServer::~GameServer() = default;
+
+void GameServer::route() {
+    http_->set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        if (limiter_->allow(req.remote_addr)) return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 429;
+        res.set_content(R"({"error":"too many requests"})", kJson);
+        return httplib::Server::HandlerResponse::Handled;
+    });
+    http_->Post("/vemdo/main.php", [this](const httplib::Request& req, httplib::Response& res) {
+        try {
+            Answer answer = serveMessage(store_, req.body, epochNow());
+            res.status = answer.status;
+            res.set_content(answer.body, kJson);
+        } catch (const StoreError& e) {
+            logLine(std::string("[Server:store]: ") + e.what());
+            res.status = 500;
+            res.set_content(R"({"error":"storage failed"})", kJson);
+        }
+    });
+    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        // An oversized request is a bad request like any other malformed one.
+        if (res.status == 413) res.status = 400;
+        if (res.body.empty())
+            res.set_content("{\"error\":\"" + std::to_string(res.status) + "\"}", kJson);
+    });
+    if (!options_.logRequests) return;
+    http_->set_logger([](const httplib::Request& req, const httplib::Response& res) {
+        logLine("[Server:request]: " + req.remote_addr + " " + req.method + " " + req.path +
+                " code=" + codeOf(req) + " -> " + std::to_string(res.status) + " " +
+                std::to_string(req.body.size()) + "B");
+    });
+}
+
+int GameServer::bind() {
+    if (options_.port == 0) return http_->bind_to_any_port(options_.host);
+    return http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+}
+
+bool GameServer::run() {
+    return http_->listen_after_bind();
+}
+
+void GameServer::stop() {
+    http_->stop();
+}
+
+}  // namespace hl::server

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace hl {
+
+// The outcome of one request. `completed` is false for a network error, a time-out, an answer
+// larger than allowed, or a request cancelled because the client went away.
+struct HttpResult {
+    bool completed = false;
+    long status = 0;
+    std::string body;
+};
+
+using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+// HTTP requests that run beside the game loop and never block it. Callbacks run only inside
+// poll(), on the loop's thread; a client destroyed with requests in flight drops them without
+// calling back.
+class HttpClient {
+  public:
+    using Done = std::function<void(const HttpResult&)>;
+
+    virtual ~HttpClient() = default;
+
+    // Starts a POST of URL-encoded `fields` to `url` (http:// or https://, certificates
+    // verified). The whole exchange is cut after `timeoutSeconds`; an answer body longer than
+    // `maxBodyBytes` aborts it.
+    virtual void postForm(const std::string& url, const FormFields& fields, double timeoutSeconds,
+                          std::size_t maxBodyBytes, Done done) = 0;
+
+    // Moves transfers on without waiting and calls back for those that ended.
+    virtual void poll() = 0;
+
+    // Requests started and not yet called back.
+    [[nodiscard]] virtual std::size_t inFlight() const = 0;
+};
+
+// The desktop backend: libcurl's multi interface.
+std::unique_ptr<HttpClient> makeCurlHttpClient();
+
+}  // namespace hl
