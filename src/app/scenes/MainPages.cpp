@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "app/GameContext.h"
 #include "app/layers/FindLayer.h"
 #include "app/layers/RoleIntro.h"
+#include "app/layers/ShopLayer.h"
+#include "app/layers/SmsCounter.h"
 #include "app/layers/TalkLayer.h"
 #include "app/scenes/MainScene.h"
+#include "app/utils/SaveStore.h"
 
 namespace hl {
 
@@ -37,6 +41,15 @@ MainPages gamePages() {
     });
     pages.add(3, [](MainScene& main, GameContext& game, float height) {
         return std::make_shared<FindLayer>(game, main, height);
+    });
+    pages.add(4, [](MainScene& main, GameContext& game, float height) {
+        ShopHost host;
+        host.showDiamonds = [&main](long long n) { main.setDiamondsNums(n); };
+        host.showSms = [&main] { main.smsCounter().refresh(); };
+        host.rewardRefresh = [&main] { main.relaodSmsAndDiaUI(); };
+        host.achievementClaimed = [&main] { main.achievementClaimed(); };
+        host.shopBadge = main.findByName("shopBadge");
+        return std::make_shared<ShopLayer>(game, game.save().getRoleSex(), std::move(host), height);
     });
     return pages;
 }

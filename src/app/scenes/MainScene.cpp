@@ -219,7 +219,7 @@ void MainScene::applyArguments(int charId) {
         } else if (charId == 3) {
             pushSmsAdLayer();
         } else {
-            shopSubPage_ = charId == 4 ? 4 : 2;
+            showShopSubPage(charId == 4 ? 4 : 2);
         }
     }
 }
@@ -235,7 +235,7 @@ void MainScene::onTabTouched(int n) {
         if (pageIndex_ == 4) return;
         updateBtnImage(4);
         showPage(4);
-        shopSubPage_ = 2;
+        showShopSubPage(2);
     } else {
         updateBtnImage(n);
         showPage(n);
@@ -323,9 +323,17 @@ void MainScene::pushDiamondsAdLayer() {
 void MainScene::openShopSubPage(int code) {
     backEvent();
     showPage(4, true);
-    shopSubPage_ = code;
+    showShopSubPage(code);
     updateBtnImage(4);
+}
+
+void MainScene::showShopSubPage(int code) {
+    shopSubPage_ = code;
     if (auto* shop = dynamic_cast<MainPage*>(pageContents_[3].get())) shop->gotoPage(code);
+}
+
+void MainScene::achievementClaimed() {
+    guide_->achievementClaimed(*this, guideId_);
 }
 
 void MainScene::setDiamondsNums(long long n) {

@@ -67,6 +67,8 @@ class MainScene final : public Scene, public SceneCallbacks {
     // Rereads the stored SMS and diamonds, animates the gain and refreshes every page (the
     // message list delivers the pending answers).
     void relaodSmsAndDiaUI() override;
+    // An achievement tier was claimed on the shop page: the tutorial may take its next step.
+    void achievementClaimed();
     // The tutorial moved the guide position on (it wrote the store itself).
     void setGuideId(long long guideId) { guideId_ = guideId; }
     // A screen that spent diamonds shows the new stored count here.
@@ -106,6 +108,8 @@ class MainScene final : public Scene, public SceneCallbacks {
     void onTabTouched(int n);
     // Closes a sub-screen and turns to the shop on sub-page `code` (2 diamonds, 3 SMS).
     void openShopSubPage(int code);
+    // The shop page turns to sub-page `code` (no sub-screen is closed, no tab marked).
+    void showShopSubPage(int code);
     void onCounterTap(const std::function<void()>& open);
     void showDiamondGain(long long gain);
     void startRoll();

@@ -28,6 +28,13 @@ class MainScreenGuide {
     virtual void subScreenClosed(MainScene& scene, long long guideId) {
         (void)scene, (void)guideId;
     }
+    // An achievement tier was claimed on the shop's free-rewards page (guide type 8: step 7 over
+    // the discover tab, then step 1001 over the friend circle entry). The first row in table
+    // order is ShopLayer::achLayer().itemlists().front(); its onReceiveBtnClick() is step 6's
+    // action, its "receiveBtn1" step 6's hole.
+    virtual void achievementClaimed(MainScene& scene, long long guideId) {
+        (void)scene, (void)guideId;
+    }
 };
 
 using MainScreenGuideFactory = std::function<std::unique_ptr<MainScreenGuide>()>;
