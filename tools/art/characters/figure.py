@@ -23,6 +23,23 @@ LINE = 3.0  # the one line weight of every outline
 BROW_ALPHA = 0.85  # brows are drawn over the fringe, slightly see-through
 
 
+# Jaw outlines: where the jaw corner sits (corner_y, jaw_in, jaw_y), the chin's width and
+# roundness, and how the face's width and chin length differ from the sex's default.
+FACE_SHAPES = {
+    "soft": {"corner": 328, "jaw_in": 20, "jaw_y": 372, "chin_w": 38, "round": 6, "w": 0, "chin": 0},
+    "square": {"corner": 330, "jaw_in": 14, "jaw_y": 372, "chin_w": 44, "round": 6, "w": 0, "chin": 0},
+    "slim": {"corner": 326, "jaw_in": 24, "jaw_y": 376, "chin_w": 34, "round": 8, "w": -2, "chin": 2},
+    "round": {"corner": 338, "jaw_in": 10, "jaw_y": 382, "chin_w": 48, "round": 10, "w": 6, "chin": -12},
+    "oval": {"corner": 322, "jaw_in": 22, "jaw_y": 382, "chin_w": 36, "round": 8, "w": -3, "chin": 6},
+    "long": {"corner": 332, "jaw_in": 18, "jaw_y": 394, "chin_w": 36, "round": 8, "w": -6, "chin": 18},
+    "heart": {"corner": 316, "jaw_in": 30, "jaw_y": 384, "chin_w": 24, "round": 10, "w": 3, "chin": 8},
+    "angular": {"corner": 342, "jaw_in": 8, "jaw_y": 394, "chin_w": 52, "round": 2, "w": 3, "chin": 10},
+}
+MALE_FACES = ("square", "angular", "long", "oval", "slim")
+FEMALE_FACES = ("soft", "oval", "heart", "round", "slim")
+NOSES = ("small", "bridge", "button", "sharp")
+
+
 def f(v):
     """A number as short, deterministic SVG text."""
     s = f"{v:.1f}"
@@ -61,7 +78,6 @@ class Look:
         eyes = dict(p.get("eyes", {}))
         self.eye_shape = eyes.get("shape", "almond" if self.male else "round")
         self.eye_color = eyes.get("color", "#5A3A2A")
-        self.eye_size = float(eyes.get("size", 1.0))
         self.eye_tilt = float(eyes.get("tilt", 0))
         brows = dict(p.get("brows", {}))
         self.brow_shape = brows.get("shape", "straight" if self.male else "soft")
@@ -87,11 +103,20 @@ class Look:
         self.hair_line = shade(self.hair, 0.45) if luminance(self.hair) > 0.12 else shade(self.hair, 0.6)
         self.hair_light = tint(self.hair, 0.38 if luminance(self.hair) < 0.2 else 0.3)
         self.lash = shade(mix(self.hair, "#2A1C1C", 0.6), 0.8)
-        # Face geometry.
-        self.chin = 422.0 if self.male else 408.0
-        self.face_w = 96.0 if self.male else 92.0
-        self.eye_y = 300.0 if self.male else 302.0
-        self.eye_dx = 45.0 if self.male else 44.0
+        # Face geometry: the shape sets the jaw and chin; a per-character draw moves the eyes a
+        # little so that no two faces are the same template.
+        jitter = random.Random(key + ":face")
+        self.face = p.get("face", jitter.choice(MALE_FACES if self.male else FEMALE_FACES))
+        if self.face not in FACE_SHAPES:
+            raise ValueError(f"{key}: unknown face shape '{self.face}'")
+        shape = FACE_SHAPES[self.face]
+        self.chin = (422.0 if self.male else 408.0) + shape["chin"] + float(p.get("chin", 0))
+        self.face_w = (96.0 if self.male else 92.0) + shape["w"] + float(p.get("width", 0))
+        self.eye_y = (300.0 if self.male else 302.0) + round(jitter.uniform(-4, 4))
+        self.eye_dx = (45.0 if self.male else 44.0) + round(jitter.uniform(-3, 3))
+        self.eye_size = float(eyes.get("size", round(jitter.uniform(0.93, 1.05), 2)))
+        self.nose = p.get("nose", "bridge" if self.male else "small")
+        self.mouth_y = (378.0 if self.male else 374.0) + (self.chin - (422.0 if self.male else 408.0)) * 0.35
         self.neck_w = 30.0 if self.male else 25.0
         self.shoulder = 168.0 if self.male else 136.0
 
@@ -106,13 +131,49 @@ class Look:
 def face_path(L):
     w, c = L.face_w, L.chin
     l, r = CX - w, CX + w
-    if L.face == "square":
-        jaw = f"C {pt(l, 330)} {pt(l + 14, 372)} {pt(CX - 44, c - 12)} Q {pt(CX, c + 6)} {pt(CX + 44, c - 12)} C {pt(r - 14, 372)} {pt(r, 330)} {pt(r, 262)}"
-    elif L.face == "slim":
-        jaw = f"C {pt(l, 326)} {pt(l + 24, 376)} {pt(CX - 34, c - 10)} Q {pt(CX, c + 8)} {pt(CX + 34, c - 10)} C {pt(r - 24, 376)} {pt(r, 326)} {pt(r, 262)}"
-    else:
-        jaw = f"C {pt(l, 328)} {pt(l + 20, 372)} {pt(CX - 38, c - 12)} Q {pt(CX, c + 6)} {pt(CX + 38, c - 12)} C {pt(r - 20, 372)} {pt(r, 328)} {pt(r, 262)}"
+    k = FACE_SHAPES[L.face]
+    cy, ji, jy, cw, rd = k["corner"], k["jaw_in"], k["jaw_y"], k["chin_w"], k["round"]
+    jaw = (
+        f"C {pt(l, cy)} {pt(l + ji, jy)} {pt(CX - cw, c - 12)} Q {pt(CX, c + rd)} {pt(CX + cw, c - 12)} "
+        f"C {pt(r - ji, jy)} {pt(r, cy)} {pt(r, 262)}"
+    )
     return f"M {pt(l, 262)} {jaw} C {pt(r, 168)} {pt(l, 168)} {pt(l, 262)} Z"
+
+
+def part_nose(L):
+    """The nose, moved down with a longer face; men and older faces get more of a bridge."""
+    ny = 336 + (L.chin - (422.0 if L.male else 408.0)) * 0.3
+    line = f'stroke="{L.skin_line}" stroke-linecap="round" fill="none"'
+    if L.nose not in NOSES:
+        raise ValueError(f"{L.key}: unknown nose '{L.nose}'")
+    if L.nose == "bridge":
+        return (
+            f'<path d="M {pt(CX - 6, ny - 34)} q 6 18 8 30" {line} stroke-width="2" opacity="0.45"/>'
+            f'<path d="M {pt(CX + 4, ny - 2)} q -1 9 -9 12 q -4 1 -6 -2" {line} stroke-width="2.4" opacity="0.8"/>'
+        )
+    if L.nose == "button":
+        return (
+            f'<path d="M {pt(CX - 7, ny + 6)} q 7 5 14 0" {line} stroke-width="2.4" opacity="0.75"/>'
+            f'<ellipse cx="{f(CX + 2)}" cy="{f(ny - 1)}" rx="4" ry="3" fill="#FFFFFF" opacity="0.45"/>'
+        )
+    if L.nose == "sharp":
+        return (
+            f'<path d="M {pt(CX - 2, ny - 22)} L {pt(CX + 6, ny + 4)} L {pt(CX - 4, ny + 9)}" {line} '
+            f'stroke-width="2.2" stroke-linejoin="round" opacity="0.75"/>'
+        )
+    return f'<path d="M {pt(CX + 3, ny)} q -2 9 -8 12" {line} stroke-width="2.4" opacity="0.8"/>'
+
+
+def part_age_lines(L):
+    """Faint smile lines that make thirty-somethings read older than students."""
+    out = ""
+    if L.age >= 30:
+        one = (
+            f'<path d="M {pt(CX - 26, L.mouth_y - 28)} q -8 16 -2 30" fill="none" stroke="{L.skin_line}" '
+            f'stroke-width="2" stroke-linecap="round" opacity="0.2"/>'
+        )
+        out += one + mirror(one)
+    return out
 
 
 def part_head(L):
@@ -133,11 +194,7 @@ def part_head(L):
         f'Q {pt(CX + 70, 420)} {pt(CX + 100, 350)} L {pt(CX + 100, 440)} L {pt(CX - 100, 440)} Z" '
         f'fill="{L.skin_shadow}" opacity="0.35"/></g>'
     )
-    # Nose: one small stroke and a dot of light.
-    body += (
-        f'<path d="M {pt(CX + 3, 336)} q -2 9 -8 12" fill="none" stroke="{L.skin_line}" stroke-width="2.4" '
-        f'stroke-linecap="round" opacity="0.8"/>'
-    )
+    body += part_nose(L) + part_age_lines(L)
     if L.has("dark_circles"):
         for s in (-1, 1):
             x = CX + s * L.eye_dx
@@ -284,7 +341,7 @@ def part_brows(L, state):
 
 
 def part_mouth(L, state):
-    my = 378.0 if L.male else 374.0
+    my = L.mouth_y
     line = shade(mix(L.skin, "#9E3B43", 0.55), 0.8)
     lips = L.lips
     out = ""
@@ -456,9 +513,124 @@ def fringe_locks(L):
             (CX + 20, 194.0, right - 20, 228.0),
             (right, 290.0, 0, 0),
         ]
+    elif style in ("textured", "spiky", "wolf", "crop"):
+        # Short locks pointing down and sideways; the forehead shows between them.
+        n = {"textured": 5, "spiky": 4, "wolf": 6, "crop": 8}[style]
+        base = {"textured": 226, "spiky": 218, "wolf": 250, "crop": 232}[style]
+        rise = {"textured": (22, 40), "spiky": (30, 50), "wolf": (30, 52), "crop": (6, 12)}[style]
+        tips = []
+        for i in range(n):
+            t = (i + 0.5) / n
+            edge = abs(t - 0.5) * 2
+            lean = 12 * L.part_side if style != "crop" else 0
+            tips.append((left + (right - left) * t + lean, base + 40 * edge**1.6 + r.uniform(-6, 6)))
+        side_y = 300.0 if style != "wolf" else 330.0
+        locks.append((left, side_y, tips[0][0], tips[0][1]))
+        for i in range(1, n):
+            x = (tips[i - 1][0] + tips[i][0]) / 2 + r.uniform(-3, 3)
+            vy = min(tips[i - 1][1], tips[i][1]) - r.uniform(*rise)
+            locks.append((x, vy, tips[i][0], tips[i][1]))
+        locks.append((right, side_y, 0, 0))
+    elif style == "curly":
+        # A rounded hairline of curls.
+        n = 7
+        tips = []
+        for i in range(n):
+            t = (i + 0.5) / n
+            edge = abs(t - 0.5) * 2
+            tips.append((left + (right - left) * t, 232 + 44 * edge**1.5 + r.uniform(-4, 4)))
+        locks.append((left, 300.0, tips[0][0], tips[0][1]))
+        for i in range(1, n):
+            x = (tips[i - 1][0] + tips[i][0]) / 2
+            locks.append((x, min(tips[i - 1][1], tips[i][1]) - 14, tips[i][0], tips[i][1]))
+        locks.append((right, 300.0, 0, 0))
+    elif style in ("quiff", "slick"):
+        # Hair lifted up and back: a clean, high, rounded hairline; the quiff's volume is in its crown.
+        high = 204.0 if style == "quiff" else 212.0
+        # The parting: a notch in the hairline over one eye.
+        px = CX + 44 * L.part_side
+        locks = [
+            (left, 296.0, left + 6, 284.0),
+            (left + 16, 240.0, min(px, CX) - 10, high + 6),
+            (px, high - 10, max(px, CX) + 10, high + 6),
+            (right - 16, 240.0, right - 6, 284.0),
+            (right, 296.0, 0, 0),
+        ]
+    elif style == "curtain":
+        # A middle parting with two short curtains falling to the temples.
+        locks = [
+            (left, 312.0, left + 10, 300.0),
+            (left + 24, 250.0, left + 44, 282.0),
+            (CX - 52, 208.0, CX - 14, 232.0),
+            (CX, 186.0, CX + 14, 232.0),
+            (CX + 52, 208.0, right - 44, 282.0),
+            (right - 24, 250.0, right - 10, 300.0),
+            (right, 312.0, 0, 0),
+        ]
     else:
         raise ValueError(f"{L.key}: unknown hair front style '{style}'")
     return locks
+
+
+
+
+# Crown shapes of the styles that give short hair its silhouette: the height of the top, the extra
+# width over the temples, the bumps along the outline (spikes, curls) and a lift on the parting
+# side (a quiff).
+CROWNS = {
+    "textured": {"top": 118, "w": 24, "bumps": "spiky", "n": 9, "size": 12},
+    "spiky": {"top": 104, "w": 26, "bumps": "spiky", "n": 7, "size": 22},
+    "curly": {"top": 112, "w": 30, "bumps": "curls", "n": 10, "size": 13},
+    "quiff": {"top": 126, "w": 22, "bumps": None, "lift": 12},
+    "slick": {"top": 134, "w": 16, "bumps": None},
+    "crop": {"top": 130, "w": 20, "bumps": "spiky", "n": 12, "size": 5},
+    "curtain": {"top": 126, "w": 24, "bumps": None},
+    "wolf": {"top": 114, "w": 30, "bumps": "spiky", "n": 8, "size": 14},
+}
+
+
+def crown_outline(L, spec, l, r):
+    """The crown from the left temple to the right one as path commands, with its bumps."""
+    top = spec["top"]
+    lift = spec.get("lift", 0)
+    n = spec.get("n", 8)
+    pts_ = []
+    for i in range(n + 1):
+        a = math.pi * (1 - i / n)
+        x = CX + math.cos(a) * (r - CX)
+        y = 300 - math.sin(a) ** 0.8 * (300 - top)
+        # The lift peaks over the parting side's front.
+        peak = CX + 30 * L.part_side
+        y -= lift * math.exp(-((x - peak) / 60) ** 2)
+        pts_.append((x, y))
+    bumps = spec.get("bumps")
+    size = spec.get("size", 0)
+    cmds = [f"M {pt(l, 300)}"]
+    for i in range(1, len(pts_)):
+        (x0, y0), (x1, y1) = pts_[i - 1], pts_[i]
+        mx, my = (x0 + x1) / 2, (y0 + y1) / 2
+        # Outward normal from the crown's centre (CX, 300).
+        nx, ny = mx - CX, my - 300
+        d = math.hypot(nx, ny) or 1
+        nx, ny = nx / d, ny / d
+        if bumps == "spiky" and 0 < i < len(pts_):
+            jig = L.rng.uniform(0.6, 1.2)
+            tx, ty = mx + nx * size * jig + (x1 - x0) * 0.25 * L.part_side, my + ny * size * jig
+            cmds.append(f"L {pt(tx, ty)} L {pt(x1, y1)}")
+        elif bumps == "curls":
+            cx_, cy_ = mx + nx * size, my + ny * size
+            cmds.append(f"Q {pt(cx_, cy_)} {pt(x1, y1)}")
+        else:
+            cmds.append(f"L {pt(x1, y1)}")
+    if not bumps:
+        # A smooth crown: one curve through the lifted top.
+        ymin = min(p[1] for p in pts_)
+        xt = min(pts_, key=lambda p: p[1])[0]
+        return (
+            f"M {pt(l, 300)} C {pt(l - 8, 200)} {pt(xt - 80, ymin)} {pt(xt, ymin)} "
+            f"C {pt(xt + 80, ymin)} {pt(r + 8, 200)} {pt(r, 300)}"
+        )
+    return " ".join(cmds)
 
 
 def dome_top(L):
@@ -469,6 +641,11 @@ def dome_top(L):
     w = L.face_w + (22 if L.hair_front != "buzz" else 12)
     if L.hair_back in ("bob", "bob_asym"):
         w += 10
+    spec = CROWNS.get(L.hair_front)
+    if spec:
+        w = L.face_w + spec["w"]
+        l, r = CX - w, CX + w
+        return l, r, crown_outline(L, spec, l, r)
     l, r = CX - w, CX + w
     return l, r, f"M {pt(l, 300)} C {pt(l - 8, 200)} {pt(CX - 80, top)} {pt(CX, top)} C {pt(CX + 80, top)} {pt(r + 8, 200)} {pt(r, 300)}"
 
@@ -567,6 +744,24 @@ def back_shape(L):
             f"M {pt(CX - w, 300)} C {pt(CX - w - 10, 190)} {pt(CX - 80, 136)} {pt(CX, 136)} "
             f"C {pt(CX + 80, 136)} {pt(CX + w + 10, 190)} {pt(CX + w, 300)} "
             f"Q {pt(CX + w - 4, 344)} {pt(CX + w - 18, 360)} L {pt(CX - w + 18, 360)} Q {pt(CX - w + 4, 344)} {pt(CX - w, 300)} Z"
+        )
+    if style == "cropped":
+        # Short back and sides: the hair stops above the ears, which show.
+        w = fw + 10
+        return (
+            f"M {pt(CX - w, 292)} C {pt(CX - w - 10, 190)} {pt(CX - 80, 140)} {pt(CX, 140)} "
+            f"C {pt(CX + 80, 140)} {pt(CX + w + 10, 190)} {pt(CX + w, 292)} "
+            f"L {pt(CX + fw - 6, 316)} L {pt(CX - fw + 6, 316)} Z"
+        )
+    if style == "medium":
+        # Over the ears and down to the nape, with a few locks at the ends.
+        w = fw + 24
+        return (
+            f"M {pt(CX - w, 290)} C {pt(CX - w - 12, 190)} {pt(CX - 80, 130)} {pt(CX, 130)} "
+            f"C {pt(CX + 80, 130)} {pt(CX + w + 12, 190)} {pt(CX + w, 290)} "
+            f"C {pt(CX + w + 6, 330)} {pt(CX + w - 2, 362)} {pt(CX + w - 12, 384)} L {pt(CX + w - 26, 366)} "
+            f"L {pt(CX + w - 34, 392)} L {pt(CX - w + 34, 392)} L {pt(CX - w + 26, 366)} L {pt(CX - w + 12, 384)} "
+            f"C {pt(CX - w + 2, 362)} {pt(CX - w - 6, 330)} {pt(CX - w, 290)} Z"
         )
     if style in ("long_straight", "long_wavy", "shoulder", "shoulder_wavy", "half_down"):
         bottom = L.hair_len
