@@ -93,11 +93,18 @@ class GameSceneBed {
         analytics = an.get();
         services.analytics = std::move(an);
         services.content = content;
+<<<<<<< HEAD
         if (realHttp) services.http = makeCurlHttpClient();
         GameContext::Config config;
         config.platform = platform;
         game = std::make_unique<GameContext>(config, Settings{settings}, std::move(services), clock,
                                              scheduler);
+=======
+        GameContext::Config config;
+        config.platform = platform;
+        game = std::make_unique<GameContext>(config, Settings{}, std::move(services), clock,
+                                             scheduler, random);
+>>>>>>> main
         game->setStage(&director());
         MyApp& app = game->createApp();
         connectGameToEngine(*game, app);
@@ -208,9 +215,14 @@ class GameSceneBed {
     ContentFixture fixture;
     std::shared_ptr<const ContentSource> content;
     std::map<std::string, std::string> onlineParams;
+<<<<<<< HEAD
     nlohmann::json settings = nlohmann::json::object();  // the game's settings for start()
     bool realHttp = false;  // libcurl to a real server on 127.0.0.1 instead of no network
     Platform platform = Platform::Linux;
+=======
+    Platform platform = Platform::Linux;  // as the game runs (--platform)
+    RandomInt random = deviceRandom();
+>>>>>>> main
     FakeShell* shell = nullptr;
     FakeAnalytics* analytics = nullptr;
     RecordingAudio* audio = nullptr;
