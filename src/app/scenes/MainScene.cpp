@@ -5,6 +5,8 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/layers/LoginLayer.h"
+#include "app/layers/RateLayer.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
 #include "app/layers/TalkLayer.h"
@@ -301,15 +303,19 @@ void MainScene::showUnreadBadgeFromStore() {
 }
 
 void MainScene::showLoginLayer() {
-    // The profile panel's content comes with its own screen; until then the sub-screen is an
-    // empty panel, so the settings button, the title and the back button already work.
-    auto panel = Node::create();
-    panel->setName("loginLayer");
-    panel->setContentSize({640, pv_->getContentSize().height});
-    panel->setPosition(pv_->getPosition());
-    addRect(*panel, kPageBackground, {0, 0}, panel->getContentSize(), "panelBg");
-    std::string title = title_->getString();
-    openSubScreen(panel, title);
+    auto panel = std::make_shared<LoginLayer>(game_);
+    panel->setPosition(0, static_cast<float>(game_.app().offsetY()));
+    openSubScreen(panel, "设置");
+}
+
+void MainScene::showRateLayer() {
+    auto rate = std::make_shared<RateLayer>(game_);
+    const Size size = rate->getContentSize();
+    rate->setAnchorPoint({0.5f, 0.5f});
+    rate->setPosition(size.width / 2, size.height / 2);
+    rate->setScale(0.3f);
+    rate->runAction(ScaleTo::create(0.2, 1.0f));
+    addChild(rate, 50);
 }
 
 void MainScene::pushSmsAdLayer() {
@@ -378,7 +384,7 @@ void MainScene::startRoll() {
 void MainScene::onEnter() {
     Scene::onEnter();
     HubEntry entry = enterMainScreen(game_.globals(), game_.app().dm(), guideId_);
-    if (entry.ratingPrompt) logLine("MainScene", "onEnter", "评价提示");
+    if (entry.ratingPrompt) showRateLayer();
     guide_->entered(*this, guideId_);
 }
 

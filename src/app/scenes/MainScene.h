@@ -60,6 +60,8 @@ class MainScene final : public Scene, public SceneCallbacks {
     void backEvent();
     // The profile panel as the sub-screen.
     void showLoginLayer();
+    // The rating prompt over the whole screen (scaled in).
+    void showRateLayer();
     // The shop's SMS (code 3) or diamonds (code 2) sub-page.
     void pushSmsAdLayer();
     void pushDiamondsAdLayer();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/DataManager.h"
@@ -21,6 +23,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/FileUtils.h"
+#include "platform/http/HttpClient.h"
 #include "platform/kv/KeyValueStore.h"
 #include "platform/log/Log.h"
 #include "platform/record/RecordStore.h"
@@ -90,9 +93,10 @@ class GameSceneBed {
         analytics = an.get();
         services.analytics = std::move(an);
         services.content = content;
+        if (realHttp) services.http = makeCurlHttpClient();
         GameContext::Config config;
         config.platform = platform;
-        game = std::make_unique<GameContext>(config, Settings{}, std::move(services), clock,
+        game = std::make_unique<GameContext>(config, Settings{settings}, std::move(services), clock,
                                              scheduler, random);
         game->setStage(&director());
         MyApp& app = game->createApp();
@@ -172,6 +176,19 @@ class GameSceneBed {
         run(1.0 / 60);
     }
 
+    // Steps zero-length frames until the game's HTTP requests have ended (real time, at most
+    // `limitSeconds`), as the headless driver does: the virtual clock stands still meanwhile.
+    bool waitForHttp(double limitSeconds = 10) {
+        auto begin = std::chrono::steady_clock::now();
+        while (game->globals().backgroundJobs > 0) {
+            director().step(0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::chrono::duration<double> spent = std::chrono::steady_clock::now() - begin;
+            if (spent.count() > limitSeconds) return false;
+        }
+        return true;
+    }
+
     [[nodiscard]] bool logged(const std::string& part) const {
         for (const auto& l : log)
             if (l.find(part) != std::string::npos) return true;
@@ -191,6 +208,8 @@ class GameSceneBed {
     ContentFixture fixture;
     std::shared_ptr<const ContentSource> content;
     std::map<std::string, std::string> onlineParams;
+    nlohmann::json settings = nlohmann::json::object();  // the game's settings for start()
+    bool realHttp = false;  // libcurl to a real server on 127.0.0.1 instead of no network
     Platform platform = Platform::Linux;  // as the game runs (--platform)
     RandomInt random = deviceRandom();
     FakeShell* shell = nullptr;
