@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "app/items/ContentSource.h"
+#include "app/rules/Discovery.h"
 #include "app/utils/SaveStore.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
@@ -171,8 +172,8 @@ std::vector<PushEntry> DataManager::getPushList() const {
         if (in <= 0) continue;
         list.push_back({key, in, getContent(key)});
     }
-    long long shakeNext = deps_.save.getShakeDate(sex) +
-                          deps_.globals.shakeIntervalFor(deps_.save.getShakeCounts(sex)) * 60LL;
+    const long long shakeNext = discovery::shakeReadyTime(
+        deps_.globals, deps_.save.getShakeDate(sex), deps_.save.getShakeCounts(sex));
     if (shakeNext - now > 0) {
         list.push_back({"shake", shakeNext - now, "来了一个新的朋友，快去摇一摇查看吧~~"});
     }

@@ -87,6 +87,16 @@ bool GameSession::backgroundWorkPending() {
     return game_ && game_->globals().backgroundJobs > 0;
 }
 
+bool GameSession::setSavedValue(const std::string& key, const std::string& value) {
+    if (!game_) return false;
+    game_->kv().set(key, value);
+    return true;
+}
+
+bool GameSession::shakesBySensor() const {
+    return game_ && !isDesktop(game_->platform());
+}
+
 void GameSession::shake() {
     if (game_) game_->runningScene().onShake();
 }

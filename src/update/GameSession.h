@@ -36,6 +36,8 @@ class GameSession final : public GameHost {
     std::optional<std::string> savedValue(const std::string& key) override;
     void videoResult(bool ok) override;
     void shake() override;
+    bool setSavedValue(const std::string& key, const std::string& value) override;
+    [[nodiscard]] bool shakesBySensor() const override;
     bool backgroundWorkPending() override;
 
     [[nodiscard]] bool running() const { return game_ != nullptr; }

@@ -189,6 +189,16 @@ void Director::handleInput(const InputEvent& e) {
             }
             flushDeferred();
             break;
+        case T::Accelerometer:
+            if (accelerometer_) {
+                {
+                    WalkGuard guard(*this);
+                    auto fn = accelerometer_;  // the listener may stop itself
+                    fn(e.ax, e.ay, e.az);
+                }
+                flushDeferred();
+            }
+            break;
         case T::TextEditing:
             if (textFocus_) textFocus_->setComposition(e.text, e.cursor);
             break;

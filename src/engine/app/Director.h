@@ -74,6 +74,9 @@ class Director final : public SceneStage {
     void touchEnded(std::int64_t id, Vec2 design);
     void touchCancelled(std::int64_t id);
     [[nodiscard]] TouchDispatcher& touches() { return touches_; }
+    // Accelerometer samples go to this one listener (the shake screen while it waits).
+    void setAccelerometerListener(AccelerometerFn fn) override { accelerometer_ = std::move(fn); }
+    [[nodiscard]] bool hasAccelerometerListener() const { return accelerometer_ != nullptr; }
 
     // The field that receives typed text (nullptr: none). The window's IME follows it.
     void setTextFocus(TextInputClient* client);
@@ -93,6 +96,7 @@ class Director final : public SceneStage {
     [[nodiscard]] ActionManager& actions() { return actions_; }
 
   private:
+    AccelerometerFn accelerometer_;
     friend class Node;
     struct WalkGuard;
     void startScene(std::shared_ptr<Scene> scene, const Transition& transition);

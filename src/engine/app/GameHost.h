@@ -28,11 +28,21 @@ class GameHost {
     // The save store's value of `key` (for the script's expect-kv); nullopt when absent.
     [[nodiscard]] virtual std::optional<std::string> savedValue(const std::string& key) = 0;
 
+    // Stores `value` under `key` in the save store (script "set-kv": QA sets up a state the
+    // running screens read when they are next built). False when no game runs.
+    virtual bool setSavedValue(const std::string& key, const std::string& value) {
+        (void)key, (void)value;
+        return false;
+    }
+
     // The shell's rewarded-video result (script "video ok|fail").
     virtual void videoResult(bool ok) = 0;
 
     // The player shook the device (script "shake", or the desktop's shake button).
     virtual void shake() = 0;
+    // Whether the game detects shakes from accelerometer samples (the phone platforms): the
+    // script's "shake" then sends samples that cross the detection threshold instead.
+    [[nodiscard]] virtual bool shakesBySensor() const { return false; }
 
     // Whether work the game started (image loading, HTTP) is still running; while it is, a
     // headless frame does not advance the virtual clock.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -26,6 +27,10 @@ class SceneStage {
   public:
     virtual ~SceneStage() = default;
     virtual void present(std::shared_ptr<Scene> scene, const Transition& transition) = 0;
+    // Who receives the device's accelerometer samples (x, y, z in standard gravity); an empty
+    // function stops them. Stages without a device ignore it.
+    using AccelerometerFn = std::function<void(double x, double y, double z)>;
+    virtual void setAccelerometerListener(AccelerometerFn fn) { (void)fn; }
 };
 
 // Reads an argument as a number (0 when absent or of another kind).

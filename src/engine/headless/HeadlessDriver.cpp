@@ -121,6 +121,30 @@ bool HeadlessDriver::tapAt(float x, float y, std::string&) {
     return true;
 }
 
+bool HeadlessDriver::shake(std::string& error) {
+    Director& d = engine_.director();
+    if (host_.shakesBySensor()) {
+        // A phone at rest, then a hard jolt past the detection gate of 0.1 s: the samples go
+        // through the same input path as the device's.
+        InputEvent e;
+        e.type = InputEvent::Type::Accelerometer;
+        for (double s : {1.0, 4.0, 1.0}) {
+            e.ax = 0, e.ay = 0, e.az = s;
+            d.handleInput(e);
+            stepFrames(9, kFrame);
+        }
+        return true;
+    }
+    // The desktop shakes with its button.
+    if (Node* button = d.findVisible("shakeBtn")) {
+        Vec2 c = button->getWorldBoundingBox().center();
+        return tapAt(c.x, c.y, error);
+    }
+    host_.shake();
+    d.flushDeferred();
+    return true;
+}
+
 bool HeadlessDriver::runCommand(const ScriptCommand& cmd, std::string& error) {
     Director& d = engine_.director();
     const auto& a = cmd.args;
@@ -182,11 +206,7 @@ bool HeadlessDriver::runCommand(const ScriptCommand& cmd, std::string& error) {
         stepFrames(1, kFrame);
         return true;
     }
-    if (cmd.name == "shake") {
-        host_.shake();
-        d.flushDeferred();
-        return true;
-    }
+    if (cmd.name == "shake") return shake(error);
     if (cmd.name == "wait") {
         double fps = a.size() > 1 ? num(a[1]) : 60;
         if (fps <= 0) {
@@ -261,6 +281,11 @@ bool HeadlessDriver::runCommand(const ScriptCommand& cmd, std::string& error) {
         if (got.value_or("") == want) return true;
         error = "expected " + a[0] + " = '" + want + "', found " +
                 (got ? "'" + *got + "'" : std::string("nothing"));
+        return false;
+    }
+    if (cmd.name == "set-kv") {
+        if (host_.setSavedValue(a[0], a[1])) return true;
+        error = "could not store " + a[0];
         return false;
     }
     error = "unknown command '" + cmd.name + "'";

@@ -42,6 +42,7 @@ class HeadlessDriver {
 
   private:
     bool tapAt(float x, float y, std::string& error);
+    bool shake(std::string& error);
     void waitForBackgroundWork();
 
     Engine& engine_;

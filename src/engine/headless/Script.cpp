@@ -36,6 +36,7 @@ const std::map<std::string, Shape>& commands() {
         {"expect-hidden", {1, 1, Rest::None, {}}},
         {"expect-text", {1, 1, Rest::Text, {}}},
         {"expect-kv", {1, 2, Rest::LastArg, {}}},
+        {"set-kv", {2, 2, Rest::LastArg, {}}},
     };
     return table;
 }

@@ -13,11 +13,12 @@ struct InputEvent {
         TouchMoved,
         TouchEnded,
         TouchCancelled,
-        KeyDown,      // key: "return", "backspace", "escape", "back"
-        TextInput,    // text: committed UTF-8 text
-        TextEditing,  // text: the IME's composition; cursor: its caret
-        Resized,      // width, height: the new window size in pixels
-        Redraw,       // the window was exposed
+        KeyDown,        // key: "return", "backspace", "escape", "back"
+        TextInput,      // text: committed UTF-8 text
+        TextEditing,    // text: the IME's composition; cursor: its caret
+        Resized,        // width, height: the new window size in pixels
+        Redraw,         // the window was exposed
+        Accelerometer,  // ax, ay, az: one sample, in units of standard gravity
         Quit,
     };
 
@@ -28,6 +29,7 @@ struct InputEvent {
     std::string text;
     int cursor = 0;
     int width = 0, height = 0;
+    double ax = 0, ay = 0, az = 0;
 };
 
 }  // namespace hl

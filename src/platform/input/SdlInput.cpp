@@ -102,9 +102,29 @@ void translateSdlEvent(const SDL_Event& ev, int windowWidth, int windowHeight,
                 out.push_back(e);
             }
             break;
+        case SDL_SENSORUPDATE: {
+            SDL_Sensor* sensor = SDL_SensorFromInstanceID(ev.sensor.which);
+            if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) break;
+            InputEvent e;
+            e.type = T::Accelerometer;
+            e.ax = ev.sensor.data[0] / SDL_STANDARD_GRAVITY;
+            e.ay = ev.sensor.data[1] / SDL_STANDARD_GRAVITY;
+            e.az = ev.sensor.data[2] / SDL_STANDARD_GRAVITY;
+            out.push_back(e);
+            break;
+        }
         default:
             break;
     }
+}
+
+int openAccelerometers() {
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) return 0;
+    int opened = 0;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && SDL_SensorOpen(i)) ++opened;
+    }
+    return opened;
 }
 
 }  // namespace hl

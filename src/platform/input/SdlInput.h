@@ -14,4 +14,8 @@ namespace hl {
 void translateSdlEvent(const SDL_Event& event, int windowWidth, int windowHeight,
                        std::vector<InputEvent>& out);
 
+// Opens the device's accelerometers so that their samples arrive as SDL_SENSORUPDATE events
+// (phones; a desktop usually has none). Returns how many were opened.
+int openAccelerometers();
+
 }  // namespace hl

@@ -23,6 +23,8 @@ SdlSystem::SdlSystem(bool headless) {
         return;
     }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    // Phones shake through their accelerometer; a headless run gets its samples from the script.
+    if (!headless) openAccelerometers();
     ok_ = true;
 }
 

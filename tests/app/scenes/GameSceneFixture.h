@@ -90,8 +90,10 @@ class GameSceneBed {
         analytics = an.get();
         services.analytics = std::move(an);
         services.content = content;
-        game = std::make_unique<GameContext>(GameContext::Config{}, Settings{}, std::move(services),
-                                             clock, scheduler);
+        GameContext::Config config;
+        config.platform = platform;
+        game = std::make_unique<GameContext>(config, Settings{}, std::move(services), clock,
+                                             scheduler, random);
         game->setStage(&director());
         MyApp& app = game->createApp();
         connectGameToEngine(*game, app);
@@ -189,6 +191,8 @@ class GameSceneBed {
     ContentFixture fixture;
     std::shared_ptr<const ContentSource> content;
     std::map<std::string, std::string> onlineParams;
+    Platform platform = Platform::Linux;  // as the game runs (--platform)
+    RandomInt random = deviceRandom();
     FakeShell* shell = nullptr;
     FakeAnalytics* analytics = nullptr;
     RecordingAudio* audio = nullptr;
