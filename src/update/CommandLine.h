@@ -20,7 +20,7 @@ struct CommandLine {
     Platform platform = Platform::Linux;
     bool gallery = false;
     std::string renderer;  // --renderer auto|gl|software; "" when not given
-    std::string layout;  // --layout csb/NAME.csb: that layout file shown alone
+    std::string layout;    // --layout csb/NAME.csb: that layout file shown alone
     bool help = false;
 };
 

@@ -7,11 +7,11 @@ namespace {
 
 TEST(CommandLine, ParsesEveryFlag) {
     std::string error;
-    auto cl = parseCommandLine({"--data-dir", "/tmp/d", "--res-dir", "/r", "--window", "720x1280",
-                                "--headless", "--script", "s.txt", "--now", "1797998400",
-                                "--platform", "ios", "--gallery", "--renderer", "software",
-                                "--layout", "csb/mainui.csb"},
-                               error);
+    auto cl = parseCommandLine(
+        {"--data-dir", "/tmp/d", "--res-dir", "/r", "--window", "720x1280", "--headless",
+         "--script", "s.txt", "--now", "1797998400", "--platform", "ios", "--gallery", "--renderer",
+         "software", "--layout", "csb/mainui.csb"},
+        error);
     ASSERT_TRUE(cl) << error;
     EXPECT_EQ(cl->dataDir, "/tmp/d");
     EXPECT_EQ(cl->resDir, "/r");

@@ -57,8 +57,8 @@ void publishCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSourc
 
 // The discover page's per-frame step: publishes the first ready circle post notice, whatever
 // answers are ready before it. The character whose post went out, nullopt when there was none.
-std::optional<std::string> publishReadyCirclePost(SaveStore& save, NoticeQueue& notices, const ContentSource& content,
-                            long long now);
+std::optional<std::string> publishReadyCirclePost(SaveStore& save, NoticeQueue& notices,
+                                                  const ContentSource& content, long long now);
 
 }  // namespace answer_delivery
 }  // namespace hl

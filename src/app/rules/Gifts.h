@@ -57,8 +57,8 @@ enum class GiveResult { Given, AlreadyFull, NoneOwned };
 
 struct Giving {
     GiveResult result = GiveResult::NoneOwned;
-    int gain = 0;          // the gain drawn (shown by the animation, even where the cap cut it)
-    int degree = 0;        // the liking degree after the gift
+    int gain = 0;             // the gain drawn (shown by the animation, even where the cap cut it)
+    int degree = 0;           // the liking degree after the gift
     bool moodLifted = false;  // the character left its bad mood
 };
 

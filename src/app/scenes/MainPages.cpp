@@ -4,6 +4,7 @@
 
 #include "app/GameContext.h"
 #include "app/layers/FindLayer.h"
+#include "app/layers/JingPinShop.h"
 #include "app/layers/RoleIntro.h"
 #include "app/layers/ShopLayer.h"
 #include "app/layers/SmsCounter.h"
@@ -40,7 +41,11 @@ MainPages gamePages() {
         return list;
     });
     pages.add(3, [](MainScene& main, GameContext& game, float height) {
-        return std::make_shared<FindLayer>(game, main, height);
+        auto discover = std::make_shared<FindLayer>(game, main, height);
+        discover->makeJingPinShop = [&main, &game] {
+            return std::make_shared<JingPinShop>(game, &main, main.getContentSize().height);
+        };
+        return discover;
     });
     pages.add(4, [](MainScene& main, GameContext& game, float height) {
         ShopHost host;
