@@ -20,6 +20,18 @@ constexpr const char* kEmptyText =
     "！";
 constexpr const char* kEmptyFigure = "Ani/singleAni/";
 constexpr Size kEmptyFrame{450, 200};
+// The figure plays its wave once and then rests: an idle page draws nothing (the main screen
+// sleeps between its one-second ticks).
+constexpr int kEmptyFigureLoops = 1;
+
+void playEmptyFigure(const std::shared_ptr<AnimationNode>& figure, int times) {
+    if (times <= 0) return;
+    std::weak_ptr<AnimationNode> weak = figure;
+    figure->play("b2", false, [weak, times] {
+        if (auto f = weak.lock()) playEmptyFigure(f, times - 1);
+    });
+}
+
 constexpr float kEmptyWrap = 338;
 
 }  // namespace
@@ -45,7 +57,7 @@ void KeepLayer::buildEmpty() {
     auto figure = AnimationNode::create(kEmptyFigure, 0.8f);
     figure->setName("keepEmptyFigure");
     figure->setSkin("4");
-    figure->play("b2", true);
+    playEmptyFigure(figure, kEmptyFigureLoops);
     figure->setPosition(320, mid + 40);
     if (!figure->hasSkeleton()) {
         // Without the figure's files a beating heart stands in its place.
