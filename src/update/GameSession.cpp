@@ -90,8 +90,9 @@ void GameSession::runGame() {
 }
 
 void GameSession::shutdown() {
-    if (scheduler_) scheduler_->cancelAll(this);  // a game start the update screen asked for
     if (!game_) return;
+    if (scheduler_) scheduler_->cancelAll(this);  // a game start the update screen asked for
+    scheduler_ = nullptr;
     game_->shutdown();
     game_.reset();
 }

@@ -9,6 +9,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/FrameCapture.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "update/UpdateScene.h"
@@ -75,6 +76,11 @@ class UpdateSceneTest : public ::testing::Test {
                std::chrono::steady_clock::now() - begin < std::chrono::seconds(15)) {
             engine_->director().step(0);
             if (scene) samples.push_back(scene->barPercent());
+            // One picture of the bar half-way through the first module.
+            if (shootHalfWay && samples.back() > 35 && samples.back() < 65) {
+                shoot("update_progress.png");
+                shootHalfWay = false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
@@ -89,6 +95,14 @@ class UpdateSceneTest : public ::testing::Test {
         step(1.0 / 60);
         return true;
     }
+    // The current frame, drawn with the software renderer, into build/<preset>/screenshots/.
+    void shoot(const std::string& file) {
+        const std::string dir = std::string(HEARTLINE_BINARY_DIR) + "/screenshots/";
+        FileUtils::createDirectory(dir);
+        auto image = FrameCapture().capture(director());
+        ASSERT_TRUE(image.has_value());
+        EXPECT_TRUE(savePng(*image, dir + file)) << file;
+    }
     bool logged(const std::string& part) const {
         for (const auto& l : log)
             if (l.find(part) != std::string::npos) return true;
@@ -101,6 +115,7 @@ class UpdateSceneTest : public ::testing::Test {
     std::unique_ptr<GameContext> game;
     UpdateScene* scene = nullptr;
     int starts = 0;
+    bool shootHalfWay = false;
     std::vector<float> samples;
     std::vector<std::string> log;
 
@@ -126,7 +141,9 @@ TEST_F(UpdateSceneTest, TwoModulesDownloadOneAfterTheOtherWithTheBarRestartingAt
     ASSERT_TRUE(dialogShown());
     EXPECT_EQ(scene->updateList().size(), 2u);
     EXPECT_EQ(starts, 0);
+    shoot("update_dialog.png");
     samples.clear();
+    shootHalfWay = true;
     ASSERT_TRUE(tap("updateOkBtn"));
     EXPECT_FALSE(dialogShown());
     for (int i = 0; i < 600 && scene->labelText() != "初始化成功"; ++i)
