@@ -286,6 +286,16 @@ void GameScene::update(double dt) {
     if (game_.app().getTableSize() < before && director()) director()->requestFrame();
 }
 
+Vec2 GameScene::heartCentre() const {
+    const Rect plate = heartBg_->getWorldBoundingBox();
+    return {plate.minX() + plate.size.width / 2, plate.minY() + plate.size.height / 2};
+}
+
+Vec2 GameScene::toggleBarCentre() const {
+    const Rect bar = panel_->findByName("chooseBar")->getWorldBoundingBox();
+    return {320, bar.minY() + bar.size.height / 2};
+}
+
 void GameScene::onBack() {
     if (card_) {
         closeCard();
@@ -299,6 +309,10 @@ void GameScene::openCard(std::shared_ptr<Node> card) {
     if (!card) return;
     addChild(card, kZCard);
     card_ = std::move(card);
+    TutorialSpot spot;
+    spot.host = this;
+    spot.charId = charId_;
+    reachTutorial(TutorialMoment::DetailCardOpened, spot);
 }
 
 void GameScene::closeCard() {

@@ -6,6 +6,7 @@
 #include "app/GameContext.h"
 #include "app/items/ContentTables.h"
 #include "app/layers/GameEffects.h"
+#include "app/layers/GuideLayer.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
 #include "app/rules/DateOutcome.h"
@@ -113,14 +114,8 @@ void GameScene::success() {
     if (outcomeStarted_) return;
     outcomeStarted_ = true;
     // The invisible blocker of the tutorial's step 0: nothing on the screen reacts any more.
-    auto blocker = Node::create();
-    blocker->setName("guide");
-    blocker->setContentSize({640, height_});
-    auto swallowAll = std::make_shared<TouchListener>();
-    swallowAll->onBegan = [](const Touch&) { return true; };
-    blocker->addTouchListener(swallowAll);
-    addChild(blocker, kZBlocker);
-    blocker_ = blocker;
+    blocker_ = std::make_shared<GuideLayer>(guide::step(0), height_ - 1136, nullptr);
+    addChild(blocker_, kZBlocker);
 
     const OutcomeResult result = applyDateOutcome(
         {game_.save(), game_.app().notices(), game_.content(), game_.app().dm(), game_.analytics()},

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/scenes/TutorialMoments.h"
+
 namespace hl {
 
 class MainScene;
@@ -34,6 +36,11 @@ class MainScreenGuide {
     // action, its "receiveBtn1" step 6's hole.
     virtual void achievementClaimed(MainScene& scene, long long guideId) {
         (void)scene, (void)guideId;
+    }
+    // A moment of a sub-screen of the main screen (friend circle, shake, detail card, friend
+    // profile, gift box): the screen passes what the steps there need (MainScene::reachTutorial).
+    virtual void reach(MainScene& scene, TutorialMoment moment, const TutorialSpot& spot) {
+        (void)scene, (void)moment, (void)spot;
     }
 };
 
