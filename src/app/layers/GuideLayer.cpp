@@ -64,8 +64,17 @@ void GuideLayer::swallowTouches() {
     addTouchListener(listener);
 }
 
+void GuideLayer::pointAt(Node& control) {
+    target_ = control.shared_from_this();
+}
+
 void GuideLayer::cutHole() {
     holeShown_ = true;
+    if (auto target = target_.lock(); target && !step_.wholeScreen) {
+        const Rect r = target->getWorldBoundingBox();
+        hole_.x = r.minX() + r.size.width / 2 - hole_.width / 2;
+        hole_.y = r.minY() + r.size.height / 2 - hole_.height / 2;
+    }
     if (step_.hasHole && !step_.wholeScreen)
         dark_->addRectHole(Rect(hole_.x, hole_.y, hole_.width, hole_.height));
     if (auto control = through_.lock()) dark_->addRectHole(control->getWorldBoundingBox());

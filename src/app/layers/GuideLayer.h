@@ -31,6 +31,9 @@ class GuideLayer : public Node {
     static std::shared_ptr<GuideLayer> show(Node& host, guide::Step step, float extraHeight,
                                             std::function<void()> action = {});
 
+    // Centres the hole on `control` (its world rectangle, read when the hole is cut), keeping the
+    // step's size: the hole follows the screen's own layout.
+    void pointAt(Node& control);
     // Lets touches that start on `control` reach it, with a hole drawn over it: the desktop's
     // shake button under step 9, which only the shake removes.
     void letThrough(Node& control);
@@ -56,6 +59,7 @@ class GuideLayer : public Node {
     float height_;
     guide::Hole hole_;
     std::weak_ptr<Node> through_;
+    std::weak_ptr<Node> target_;
     std::function<void()> action_;
     bool holeShown_ = false;
     std::shared_ptr<HoleLayer> dark_;

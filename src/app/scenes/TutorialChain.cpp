@@ -13,11 +13,13 @@
 #include "app/layers/RoleIntro.h"
 #include "app/layers/ShopAchievementLayer.h"
 #include "app/layers/ShopLayer.h"
+#include "app/layers/TalkLayer.h"
 #include "app/rules/Discovery.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
+#include "engine/widgets/Button.h"
 
 namespace hl {
 namespace {
@@ -45,15 +47,23 @@ struct Here {
         if (main) main->setGuideId(type);
     }
     [[nodiscard]] long long position() const { return main ? main->guideId() : -1; }
-    // Shows a guide step on `on` (default: the moment's host); `tap` runs on a tap in its hole.
-    std::shared_ptr<GuideLayer> step(const guide::Step& s, std::function<void()> tap,
+    // Shows guide step `s` on `on` (default: the moment's host), its hole on `target` when
+    // given; `tap` runs on a tap in the hole.
+    std::shared_ptr<GuideLayer> step(const guide::Step& s, Node* target, std::function<void()> tap,
                                      Node* on = nullptr) const {
         auto layer = GuideLayer::show(on ? *on : host(), s, extraHeight(), std::move(tap));
+        if (target) layer->pointAt(*target);
         *shown = layer;
         return layer;
     }
-    std::shared_ptr<GuideLayer> step(int n, std::function<void()> tap, Node* on = nullptr) const {
-        return step(guide::step(n), std::move(tap), on);
+    std::shared_ptr<GuideLayer> step(int n, Node* target, std::function<void()> tap,
+                                     Node* on = nullptr) const {
+        return step(guide::step(n), target, std::move(tap), on);
+    }
+    // A control of the main screen or of the conversation by its node name.
+    [[nodiscard]] Node* control(const std::string& name) const {
+        Node* screen = main ? static_cast<Node*>(main) : static_cast<Node*>(conversation);
+        return screen ? screen->findByName(name) : nullptr;
     }
     // The conversation's spotlight prompt of `mode`.
     void spotlight(int mode, std::function<void()> tap) const {
@@ -77,10 +87,24 @@ bool withVideoRow(GameContext& game) {
     return data.switchOn("sp_switch") && data.switchOn("sp_place_freezs");
 }
 
-void claimFirstAchievement(MainScene& main) {
+Node* firstRow(MainScene& main) {
+    TalkLayer* list = main.talklayer();
+    return list && !list->itemlists().empty() ? list->itemlists().front().get() : nullptr;
+}
+
+AchievementItem* firstAchievement(MainScene& main) {
     auto* shop = dynamic_cast<ShopLayer*>(main.pageContent(4));
-    if (!shop || shop->achLayer().itemlists().empty()) return;
-    shop->achLayer().itemlists().front()->onReceiveBtnClick();
+    if (!shop || shop->achLayer().itemlists().empty()) return nullptr;
+    return shop->achLayer().itemlists().front().get();
+}
+
+Node* firstReceiveButton(MainScene& main) {
+    AchievementItem* row = firstAchievement(main);
+    return row ? row->receiveBtn() : nullptr;
+}
+
+void claimFirstAchievement(MainScene& main) {
+    if (AchievementItem* row = firstAchievement(main)) row->onReceiveBtnClick();
 }
 
 // ---- the chain, in the order a new player meets it ------------------------------------
@@ -89,9 +113,9 @@ void claimFirstAchievement(MainScene& main) {
 // start button, which opens her conversation at once.
 void firstChat(const Here& h) {
     h.save(2);
-    h.step(1, [h] {
-        RoleIntro::open(*h.game, *h.main, 1, nullptr, discovery::CardMode::View);
-        h.step(11, [h] { h.game->app().enterScene("GameScene", {1, true}, "slideInR", 0.2); });
+    h.step(1, firstRow(*h.main), [h] {
+        auto card = RoleIntro::open(*h.game, *h.main, 1, nullptr, discovery::CardMode::View);
+        h.step(11, card->findByName("startBtn"), [h] { h.game->app().enterScene("GameScene", {1, true}, "slideInR", 0.2); });
     });
 }
 
@@ -104,7 +128,7 @@ void firstConversation(const Here& h) {
         toggleBar();
         return;
     }
-    h.step(2, [h, toggleBar] {
+    h.step(2, h.control("voiceBtn"), [h, toggleBar] {
         h.save(3);
         h.conversation->transcript().onSoundBtnClick();
         toggleBar();
@@ -122,12 +146,12 @@ void firstMood(const Here& h) {
 // 100, main screen: the failed first date: her row again, then the free re-date button.
 void redate(const Here& h) {
     h.save(101);
-    h.step(101, [h] {
+    h.step(101, firstRow(*h.main), [h] {
         auto card = RoleIntro::open(*h.game, *h.main, 1, nullptr, discovery::CardMode::Redate);
         if (h.game->save().getGuideType() != 101) return;
         h.save(102);
         std::weak_ptr<RoleIntro> weak = card;
-        h.step(11, [weak] {
+        h.step(11, card->findByName("startBtn"), [weak] {
             if (auto c = weak.lock()) c->onYueEvent();
         });
     });
@@ -138,15 +162,15 @@ void redate(const Here& h) {
 // 5, main screen: the shop tab, its free-rewards tab, and the first reward's receive button.
 void rewardsTour(const Here& h) {
     h.save(6);
-    h.step(4, [h] {
+    h.step(4, h.control("tab4"), [h] {
         h.main->touchTab(4);
         if (h.main->guideId() != 6) return;
         h.save(7);
-        h.step(5, [h] {
+        h.step(5, h.control("subTab4"), [h] {
             h.main->showShopSubPage(4);
             if (h.main->guideId() != 7) return;
             h.save(8);
-            h.step(guide::achievementStep(withVideoRow(*h.game)),
+            h.step(guide::achievementStep(withVideoRow(*h.game)), firstReceiveButton(*h.main),
                    [h] { claimFirstAchievement(*h.main); });
         });
     });
@@ -160,12 +184,12 @@ void rewardsTourAgain(const Here& h) {
 // 8, main screen: the first reward received: the discover tab, then the friend circle's entry.
 void circleTour(const Here& h) {
     h.save(9);
-    h.step(7, [h] {
+    h.step(7, h.control("tab3"), [h] {
         h.main->showPage(3);
         h.main->updateBtnImage(3);
         if (h.main->guideId() != 9) return;
         h.save(10);
-        h.step(1001, [h] {
+        h.step(1001, h.control("circleEntry"), [h] {
             if (auto* find = discoverPage(*h.main)) find->onFriendBtnClick();
         });
     });
@@ -173,7 +197,7 @@ void circleTour(const Here& h) {
 
 // 10 (the main screen's position), friend circle: its posts are laid out: like the first one.
 void likeTour(const Here& h) {
-    h.step(1002, [h] {
+    h.step(1002, h.spot.likeButton, [h] {
         if (h.spot.likeFirstPost) h.spot.likeFirstPost();
     });
 }
@@ -182,10 +206,10 @@ void likeTour(const Here& h) {
 // the shake entry waits.
 void shakeTour(const Here& h) {
     h.step(
-        1003,
+        1003, h.control("backBtn"),
         [h] {
             h.main->backEvent();
-            h.step(8, [h] {
+            h.step(8, h.control("shakeEntry"), [h] {
                 if (auto* find = discoverPage(*h.main)) find->onShakeBtnClick();
             });
         },
@@ -196,7 +220,7 @@ void shakeTour(const Here& h) {
 // shake button stays usable under it.
 void shakePrompt(const Here& h) {
     h.save(11);
-    auto layer = h.step(9, {});
+    auto layer = h.step(9, nullptr, {});
     if (h.spot.passThrough) layer->letThrough(*h.spot.passThrough);
 }
 
@@ -208,12 +232,12 @@ void shaken(const Here& h) {
 // 11, shake screen: the find has grown: its panel, then the card's start button.
 void meetTour(const Here& h) {
     h.save(12);
-    h.step(10, [h] {
+    h.step(10, h.control("findPanel"), [h] {
         auto card =
             RoleIntro::open(*h.game, *h.main, h.spot.charId, nullptr, discovery::CardMode::Meet);
         h.save(13);
         std::weak_ptr<RoleIntro> weak = card;
-        h.step(11, [weak] {
+        h.step(11, card->findByName("startBtn"), [weak] {
             if (auto c = weak.lock()) c->onShakeEvent();
         });
     });
@@ -222,19 +246,19 @@ void meetTour(const Here& h) {
 // 13, conversation: the options panel: the remove-worst-answer aid, this time free.
 void removeWorstTour(const Here& h) {
     h.save(14);
-    h.step(20, [h] { h.conversation->removeBadResult(); });
+    h.step(20, h.control("removeMarker"), [h] { h.conversation->removeBadResult(); });
 }
 
 // 14, conversation: a reply chosen: the instant reply, this time free.
 void instantReplyTour(const Here& h) {
     h.save(15);
-    h.step(21, [h] { h.conversation->instantReplyFree(); });
+    h.step(21, h.control("secondBackBtn"), [h] { h.conversation->instantReplyFree(); });
 }
 
 // 14, detail card: the avatar opens the character's introduction card.
 void avatarTour(const Here& h) {
     h.save(15);
-    h.step(13, [h] {
+    h.step(13, h.spot.avatar, [h] {
         RoleIntro::open(*h.game, h.host(), h.spot.charId, nullptr, discovery::CardMode::View);
     });
 }
@@ -248,11 +272,11 @@ void answerCame(const Here& h) {
 // 15, main screen: the discover tab (position 16, in memory only), then the scan entry.
 void scanTour(const Here& h) {
     h.main->setGuideId(16);
-    h.step(1004, [h] {
+    h.step(1004, h.control("tab3"), [h] {
         h.main->touchTab(3);
         if (h.main->guideId() != 16) return;
         h.save(17);
-        h.step(14, [h] {
+        h.step(14, h.control("sweepEntry"), [h] {
             if (auto* find = discoverPage(*h.main)) find->onSweepBtnClick();
         });
     });
@@ -263,9 +287,9 @@ void scanTour(const Here& h) {
 // 17, friend profile: the whole page and its liking degree frame, then the gift button.
 void likingTour(const Here& h) {
     h.save(18);
-    auto layer = h.step(30, [h] {
+    auto layer = h.step(30, nullptr, [h] {
         if (h.spot.hideLikingFrame) h.spot.hideLikingFrame();
-        h.step(31, [h] {
+        h.step(31, h.spot.giftButton, [h] {
             if (h.spot.openGiftBox) h.spot.openGiftBox();
         });
     });
@@ -276,11 +300,11 @@ void likingTour(const Here& h) {
 
 // 18, gift box: the first gift, then (on the main screen) the give button.
 void giftTour(const Here& h) {
-    h.step(32, [h] {
+    h.step(32, h.spot.firstGift, [h] {
         if (h.spot.selectFirstGift) h.spot.selectFirstGift();
         h.save(19);
         h.step(
-            33,
+            33, h.spot.giveButton,
             [h] {
                 if (h.spot.giveFirstGift) h.spot.giveFirstGift();
             },
@@ -292,9 +316,9 @@ void giftTour(const Here& h) {
 // bottom bar, then the liking degree of the contacts row.
 void contactsTour(const Here& h) {
     h.step(
-        34,
+        34, h.control("mainbtns"),
         [h] {
-            h.step(35, {}, h.main);
+            h.step(35, h.spot.likingDegree, {}, h.main);
             h.main->backEvent();
             if (h.spot.closeProfile) h.spot.closeProfile();
         },

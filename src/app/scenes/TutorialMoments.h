@@ -40,6 +40,15 @@ struct TutorialSpot {
     int charId = 0;        // the character of the shake find or of the detail card
     // The desktop's shake button: it keeps its touches under the "shake your phone" step.
     Node* passThrough = nullptr;
+    // The controls the steps point at, each where its screen has it (absent: the step's place in
+    // the design): the first post's like button, the detail card's avatar, the profile's gift
+    // button, the gift box's first gift and give button, the contacts row's liking degree.
+    Node* likeButton = nullptr;
+    Node* avatar = nullptr;
+    Node* giftButton = nullptr;
+    Node* firstGift = nullptr;
+    Node* giveButton = nullptr;
+    Node* likingDegree = nullptr;
     // The friend circle: likes the first post as its like button would.
     std::function<void()> likeFirstPost;
     // The friend profile: shows and removes the explanation frame of the liking degree, opens
