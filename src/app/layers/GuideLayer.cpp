@@ -24,8 +24,8 @@ GuideLayer::GuideLayer(guide::Step step, float extraHeight, std::function<void()
     : step_(step), height_(1136 + extraHeight), action_(std::move(action)) {
     setName(step_.number == 0 ? "guide" : "guideStep" + std::to_string(step_.number));
     setContentSize({640, height_});
-    hole_ = step_.wholeScreen ? guide::Hole{0, 0, 640, height_}
-                              : guide::placedHole(step_, extraHeight);
+    hole_ =
+        step_.wholeScreen ? guide::Hole{0, 0, 640, height_} : guide::placedHole(step_, extraHeight);
     dark_ = HoleLayer::create({0, 0, 0, 0});
     dark_->setName("guideDark");
     dark_->setContentSize({640, height_});
@@ -39,9 +39,8 @@ GuideLayer::GuideLayer(guide::Step step, float extraHeight, std::function<void()
     if (auto* text = findByName<Label>("guideText")) text->setString(step_.hint ? step_.hint : "");
     swallowTouches();
     if (step_.number > 0) {
-        runAction(Sequence::create(DelayTime::create(step_.delay), CallFunc::create([this] {
-                                       cutHole();
-                                   })));
+        runAction(Sequence::create(DelayTime::create(step_.delay),
+                                   CallFunc::create([this] { cutHole(); })));
     }
 }
 
@@ -111,11 +110,17 @@ void GuideLayer::placeFigure() {
 // To 1.3 and back twice, 0.3 s each, then half a second of rest, for ever; the fingertip stays on
 // the hole's centre.
 void GuideLayer::pulseHand() {
-    hand_->setPosition(hole_.x + hole_.width / 2, hole_.y + hole_.height / 2);
+    const Vec2 tip{hole_.x + hole_.width / 2, hole_.y + hole_.height / 2};
+    hand_->setPosition(tip.x, tip.y);
+    // Near the bottom edge the hand points down from above, so that all of it stays on screen.
+    const float below = hand_->getContentSize().height * hand_->getAnchorPoint().y * 1.3f;
+    hand_->setRotation(tip.y - below < 0 ? 180.f : 0.f);
     hand_->setVisible(true);
-    auto beat = [] { return Sequence::create(ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.3, 1.f)); };
-    hand_->runAction(RepeatForever::create(
-        Sequence::create(beat(), beat(), DelayTime::create(0.5))));
+    auto beat = [] {
+        return Sequence::create(ScaleTo::create(0.3, 1.3f), ScaleTo::create(0.3, 1.f));
+    };
+    hand_->runAction(
+        RepeatForever::create(Sequence::create(beat(), beat(), DelayTime::create(0.5))));
 }
 
 void GuideLayer::letThrough(Node& control) {

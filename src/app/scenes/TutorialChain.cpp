@@ -115,7 +115,9 @@ void firstChat(const Here& h) {
     h.save(2);
     h.step(1, firstRow(*h.main), [h] {
         auto card = RoleIntro::open(*h.game, *h.main, 1, nullptr, discovery::CardMode::View);
-        h.step(11, card->findByName("startBtn"), [h] { h.game->app().enterScene("GameScene", {1, true}, "slideInR", 0.2); });
+        h.step(11, card->findByName("startBtn"), [h] {
+            h.game->app().enterScene("GameScene", {1, true}, "slideInR", 0.2);
+        });
     });
 }
 
@@ -294,7 +296,8 @@ void likingTour(const Here& h) {
         });
     });
     if (h.spot.showLikingFrame) {
-        layer->runAction(Sequence::create(DelayTime::create(1), CallFunc::create(h.spot.showLikingFrame)));
+        layer->runAction(
+            Sequence::create(DelayTime::create(1), CallFunc::create(h.spot.showLikingFrame)));
     }
 }
 
@@ -362,8 +365,8 @@ constexpr std::array<Row, 20> kChain{{
 void reachChain(TutorialMoment moment, const Here& h) {
     for (const Row& row : kChain) {
         if (row.when != moment) continue;
-        const long long at = row.from == From::MainScreen && h.main ? h.position()
-                                                                    : h.game->save().getGuideType();
+        const long long at =
+            row.from == From::MainScreen && h.main ? h.position() : h.game->save().getGuideType();
         if (at == row.at) {
             row.run(h);
             return;

@@ -14,23 +14,23 @@ class Node;
 // tutorial's chain (app/scenes/TutorialChain.cpp) decides from the guide type whether a step
 // shows; screens never look at guide numbers themselves.
 enum class TutorialMoment {
-    MainOpened,          // the main screen was entered
-    AchievementClaimed,  // an achievement tier was claimed on the shop's free-rewards page
-    CircleLaidOut,       // the friend circle has laid out all its posts
-    CirclePostLiked,     // a post was liked in the friend circle
-    ShakeOpened,         // the shake screen opened
-    ShakeDetected,       // the shake screen detected a shake
-    ShakeFound,          // the shake screen's find panel and re-shake button have grown
-    ConversationOpened,  // the conversation screen was entered
-    MoodEffectEnded,     // a mood effect reached the impression heart
-    PanelOpened,         // the options panel opened
-    OptionChosen,        // a reply option was chosen
-    AnswerArrived,       // the awaited answer of the conversation arrived
-    DetailCardOpened,    // a character's detail card entered the screen
+    MainOpened,           // the main screen was entered
+    AchievementClaimed,   // an achievement tier was claimed on the shop's free-rewards page
+    CircleLaidOut,        // the friend circle has laid out all its posts
+    CirclePostLiked,      // a post was liked in the friend circle
+    ShakeOpened,          // the shake screen opened
+    ShakeDetected,        // the shake screen detected a shake
+    ShakeFound,           // the shake screen's find panel and re-shake button have grown
+    ConversationOpened,   // the conversation screen was entered
+    MoodEffectEnded,      // a mood effect reached the impression heart
+    PanelOpened,          // the options panel opened
+    OptionChosen,         // a reply option was chosen
+    AnswerArrived,        // the awaited answer of the conversation arrived
+    DetailCardOpened,     // a character's detail card entered the screen
     FriendProfileOpened,  // a friend profile with a liking degree record opened
-    GiftBoxOpened,       // the gift box opened over a friend profile
-    LikingChanged,       // a liking degree changed on the friend profile
-    ProfileChatTapped,   // the chat button of a friend profile was released
+    GiftBoxOpened,        // the gift box opened over a friend profile
+    LikingChanged,        // a liking degree changed on the friend profile
+    ProfileChatTapped,    // the chat button of a friend profile was released
 };
 
 // What the screen offers the tutorial at that moment: the screen that takes the overlay and the
