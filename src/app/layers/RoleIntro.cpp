@@ -173,12 +173,20 @@ void RoleIntro::onStartTap() {
         stopTimer();
     }
     long long balance = 0;
-    if (!discovery::startDate(game_.save(), game_.analytics(), role_, charId_, mode_,
-                              game_.clock().nowSeconds(), balance)) {
-        showBox(kNotEnough, true);
-        return;
+    switch (discovery::startDate(game_.save(), game_.analytics(), role_, charId_, mode_,
+                                 game_.clock().nowSeconds(), balance)) {
+        case discovery::Payment::Paid:
+            enterConversation();
+            return;
+        case discovery::Payment::TooFewDiamonds:
+            showBox(kNotEnough, true);
+            return;
+        case discovery::Payment::NotSaved:
+            // Nothing was kept and the store has told the player: the card may be tried again.
+            if (start_) start_->setEnabled(true);
+            if (mode_ == discovery::CardMode::RedateNow) startCountdown();
+            return;
     }
-    enterConversation();
 }
 
 void RoleIntro::onVideoTap() {
@@ -191,7 +199,10 @@ void RoleIntro::onVideoTap() {
 
 void RoleIntro::onShakeEvent() {
     if (start_) start_->setEnabled(false);
-    discovery::acceptShakeFind(game_.save(), role_, charId_, game_.clock().nowSeconds());
+    if (!discovery::acceptShakeFind(game_.save(), role_, charId_, game_.clock().nowSeconds())) {
+        if (start_) start_->setEnabled(true);
+        return;
+    }
     game_.app().enterScene("GameScene", {charId_}, "slideInR", 0.2);
     game_.analytics().event(role_ + std::to_string(charId_), "role_unlock");
 }

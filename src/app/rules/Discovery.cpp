@@ -37,12 +37,21 @@ std::string joinIds(const std::vector<int>& ids) {
     return hash_list::join(items);
 }
 
+// Called inside the action's transaction: the payment and what it buys are kept together.
 bool spend(SaveStore& save, long long cost, long long& balance) {
     balance = save.getDiamondsNums();
     if (balance < cost) return false;
     balance -= cost;
     save.setDiamondsNums(balance);
     return true;
+}
+
+// Ends a paying action: Paid when it was kept, else NotSaved with `balance` re-read (the
+// rollback has put the diamonds back).
+Payment paid(SaveStore::Transaction& action, const SaveStore& save, long long& balance) {
+    if (action.commit()) return Payment::Paid;
+    balance = save.getDiamondsNums();
+    return Payment::NotSaved;
 }
 
 }  // namespace
@@ -129,27 +138,32 @@ bool ShakeDetector::sample(double now, double x, double y, double z) {
 }
 
 void storeShakeFind(SaveStore& save, const std::string& sex, int id, long long distance) {
+    SaveStore::Transaction action(save);  // the find and its distance together
     save.setShakeId(sex, id);
     save.setShakeDistance(sex, distance);
 }
 
-void acceptShakeFind(SaveStore& save, const std::string& sex, int id, long long now) {
+bool acceptShakeFind(SaveStore& save, const std::string& sex, int id, long long now) {
+    SaveStore::Transaction action(save);
     save.setShakeCounts(sex, save.getShakeCounts(sex) + 1);
     if (!isExistTalkList(save, sex, id)) save.addTalkList(sex, id);
     save.setShakeDate(sex, now);
     save.setShakeId(sex, 0);
+    return action.commit();
 }
 
-bool payReshake(SaveStore& save, const std::string& sex, long long& balance) {
-    if (!spend(save, kReshakeCost, balance)) return false;
+Payment payReshake(SaveStore& save, const std::string& sex, long long& balance) {
+    SaveStore::Transaction action(save);
+    if (!spend(save, kReshakeCost, balance)) return Payment::TooFewDiamonds;
     save.setShakeId(sex, 0);
-    return true;
+    return paid(action, save, balance);
 }
 
-bool paySkip(SaveStore& save, const std::string& sex, long long cost, long long& balance) {
-    if (!spend(save, cost, balance)) return false;
+Payment paySkip(SaveStore& save, const std::string& sex, long long cost, long long& balance) {
+    SaveStore::Transaction action(save);
+    if (!spend(save, cost, balance)) return Payment::TooFewDiamonds;
     save.setShakeDate(sex, 0);
-    return true;
+    return paid(action, save, balance);
 }
 
 // ---- sweep ------------------------------------------------------------------------------
@@ -214,15 +228,17 @@ std::vector<int> storedFinds(const SaveStore& save, const std::string& sex) {
 
 void recordFirstReveal(SaveStore& save, const std::string& sex, const std::vector<int>& finds,
                        long long now) {
+    SaveStore::Transaction action(save);  // the cooldown and the finds it shows together
     save.setSweepDate(sex, now + kSweepCooldown);
     save.setSweepChatIds(sex, joinIds(finds));
 }
 
-bool payScan(SaveStore& save, const std::string& sex, long long& balance) {
-    if (!spend(save, kScanCost, balance)) return false;
+Payment payScan(SaveStore& save, const std::string& sex, long long& balance) {
+    SaveStore::Transaction action(save);
+    if (!spend(save, kScanCost, balance)) return Payment::TooFewDiamonds;
     save.setSweepDate(sex, 0);
     save.setSweepChatIds(sex, "");
-    return true;
+    return paid(action, save, balance);
 }
 
 // ---- the introduction card --------------------------------------------------------------
@@ -258,6 +274,7 @@ std::string redateCountdownText(long long remaining) {
 }
 
 void freshDateReset(SaveStore& save, const std::string& sex, int id) {
+    SaveStore::Transaction action(save);
     const std::string n = std::to_string(id);
     save.setIsHeard(sex, id, false);
     save.resetProcessByNpc(sex, "process" + n);
@@ -266,23 +283,20 @@ void freshDateReset(SaveStore& save, const std::string& sex, int id) {
     save.setCurIndexByNPC(sex, "curIndex" + n, 1);
 }
 
-bool startDate(SaveStore& save, Analytics& analytics, const std::string& sex, int id, CardMode mode,
-               long long now, long long& balance) {
+Payment startDate(SaveStore& save, Analytics& analytics, const std::string& sex, int id,
+                  CardMode mode, long long now, long long& balance) {
     const std::string key = sex + std::to_string(id);
     balance = save.getDiamondsNums();
+    if (mode == CardMode::View) return Payment::Paid;
+    // The payment, the unlock or the accepted find and the reset are one action: a crash or a
+    // failed write never keeps the diamonds spent without the date.
+    SaveStore::Transaction action(save);
     switch (mode) {
         case CardMode::RedateNow:
-            if (!spend(save, kRedateCost, balance)) return false;
-            analytics.event("diamond_consumebyljcy", "ljcy");
-            analytics.event(key, "role_failtimes");
-            break;
-        case CardMode::Redate:
-            analytics.event(key, "role_failtimes");
+            if (!spend(save, kRedateCost, balance)) return Payment::TooFewDiamonds;
             break;
         case CardMode::Unlock:
-            if (!spend(save, kUnlockCost, balance)) return false;
-            analytics.event("diamond_consumebyUnlock", "Unlock");
-            analytics.event(key, "role_unlock");
+            if (!spend(save, kUnlockCost, balance)) return Payment::TooFewDiamonds;
             save.removeRemainChatIds(sex, id);
             save.removeSweepChatIds(sex, id);
             if (!isExistTalkList(save, sex, id)) save.addTalkList(sex, id);
@@ -290,13 +304,33 @@ bool startDate(SaveStore& save, Analytics& analytics, const std::string& sex, in
             break;
         case CardMode::Meet:
             acceptShakeFind(save, sex, id, now);
+            break;
+        default:
+            break;
+    }
+    freshDateReset(save, sex, id);
+    const Payment result = paid(action, save, balance);
+    if (result != Payment::Paid) return result;
+    // Events only for what was kept.
+    switch (mode) {
+        case CardMode::RedateNow:
+            analytics.event("diamond_consumebyljcy", "ljcy");
+            analytics.event(key, "role_failtimes");
+            break;
+        case CardMode::Redate:
+            analytics.event(key, "role_failtimes");
+            break;
+        case CardMode::Unlock:
+            analytics.event("diamond_consumebyUnlock", "Unlock");
+            analytics.event(key, "role_unlock");
+            break;
+        case CardMode::Meet:
             analytics.event(key, "role_unlock");
             break;
         case CardMode::View:
-            return true;
+            break;
     }
-    freshDateReset(save, sex, id);
-    return true;
+    return Payment::Paid;
 }
 
 }  // namespace hl::discovery

@@ -6,9 +6,9 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/items/ContentTables.h"
-#include "app/items/RichLabel.h"
 #include "app/layers/GameEffects.h"
 #include "app/layers/GameLayer.h"
+#include "app/layers/OptionsPanel.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
 #include "app/rules/AnswerDelivery.h"
@@ -30,16 +30,12 @@
 namespace hl {
 namespace {
 
-// The header, footer and background; the options panel.
+// The header, footer and background; the options panel is csb/chooseui.csb (OptionsPanel).
 constexpr const char* kScreenLayout = "csb/gameui.csb";
-constexpr const char* kPanelLayout = "csb/chooseui.csb";
 
 constexpr const char* kHeartTitle = "当前好感度\n\n70%以上即可约成";
 
-// The open panel shows its whole 460-high body above the footer.
-constexpr float kSlide = 460;
-constexpr double kSlideSeconds = 0.1;
-constexpr Color4B kOptionText{43, 43, 43, 255};
+constexpr double kSlideSeconds = 0.1;  // the transcript follows the panel
 
 // Cards lie over the transcript and the panel, under the header (its back button closes them).
 enum Z { kZBack = -10, kZTranscript = 0, kZPanel = 10, kZFooter = 20, kZCard = 25, kZHeader = 30 };
@@ -81,10 +77,10 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
     status_->open();
     updateHeart();
     if (finished || conversation_->awaitingAnswer()) {
-        cover_->setVisible(true);
+        panel_->keepCover();
     } else {
         hideCover();
-        secondBack_->setVisible(false);
+        panel_->showSecondBack(false);
     }
 }
 
@@ -130,17 +126,9 @@ void GameScene::buildFromLayouts() {
     auto footer = takeFromLayout(*gameui, "footer", kZFooter);
     // The footer covers the closed panel's body; touches on it go nowhere.
     blockTouches(*footer);
-    panel_ = loadScreenLayout(kPanelLayout);
-    addChild(panel_, kZPanel);
-    panelClosedY_ = panel_->getPositionY();
-    buildTranscript(footer->getContentSize().height +
-                        bindNode<Node>(*panel_, "chooseBar")->getContentSize().height,
-                    header->getPositionY());
+    buildPanel();
+    buildTranscript(footer->getContentSize().height + panel_->barHeight(), header->getPositionY());
     bindHeader(*header);
-    bindPanelBar();
-    bindOptionButtons();
-    buildCover();
-    bindAidLooks();
 }
 
 std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string& name, int z) {
@@ -196,69 +184,24 @@ void GameScene::bindHeader(Node& header) {
     header.addChild(status_);
 }
 
-void GameScene::bindPanelBar() {
-    onPress(*bindNode<Node>(*panel_, "chooseBar"),
-            {.down = {},
-             .tap = [this] { onChooseBar(); },
-             .cancelled = {},
-             .enabled = [this] { return !outcomeStarted_; }});
-    removeMarker_ = bindNode<Sprite>(*panel_, "removeMarker");
-    arrow_ = bindNode<Sprite>(*panel_, "arrowBtn");
-    onPress(*arrow_, {.down = {},
-                      .tap = [this] { togglePanel(); },
-                      .cancelled = {},
-                      .enabled = [this] { return !outcomeStarted_; }});
-    onTouchDown(*bindNode<Node>(*panel_, "helpBtn"), [this] {
-        if (chooseSwitch_) closePanel();
-        guide_->helpRequested(*this);
-    });
-}
-
-void GameScene::bindOptionButtons() {
-    for (int k = 0; k < 3; ++k) {
-        auto button = bindNode<Sprite>(*panel_, "optionBtn" + std::to_string(k + 1));
-        const int which = k + 1;
-        Sprite* raw = button.get();
-        onPress(*button, {.down = [raw] { raw->setSpriteFrame("#btn_option_press.png"); },
-                          .tap =
-                              [this, raw, which] {
-                                  raw->setSpriteFrame("#btn_option.png");
-                                  onOption(which);
-                              },
-                          .cancelled = [raw] { raw->setSpriteFrame("#btn_option.png"); },
-                          .enabled = [this] { return !cover_->isVisible(); }});
-        optionBtns_[static_cast<std::size_t>(k)] = button;
-    }
-}
-
-// The cover is an animation the layout cannot hold: it takes the place of "coverArea".
-void GameScene::buildCover() {
-    auto area = bindNode<Node>(*panel_, "coverArea");
-    cover_ = AnimationNode::create("Ani/singleAni/");
-    cover_->setName("cover");
-    cover_->setPosition(area->getPosition());
-    cover_->setContentSize(area->getContentSize());
-    cover_->setAnchorPoint(area->getAnchorPoint());
-    cover_->play("a2", true);
-    // The cover takes every touch on the options it hides.
-    blockTouches(*cover_);
-    panel_->addChild(cover_, area->getLocalZOrder());
-}
-
-// The instant-reply button above the bar; it and the remove marker carry a video mark when their
-// aid is paid by video.
-void GameScene::bindAidLooks() {
-    secondBack_ = bindNode<Sprite>(*panel_, "secondBackBtn");
-    if (instantReplyByVideo(game_.app().dm().data())) {
-        secondBack_->setSpriteFrame("#i_second_back_2.png");
-    }
-    onPress(*secondBack_, {.down = {},
-                           .tap = [this] { onSecondBackBtn(); },
-                           .cancelled = {},
-                           .enabled = [this] { return !outcomeStarted_ && !aidBusy_; }});
-    if (removeWorstByVideo(game_.app().dm().data())) {
-        removeMarker_->setSpriteFrame("#i_remove_bad_2.png");
-    }
+// The panel's controls call the screen's rules; the aids carry their video mark when paid by video.
+void GameScene::buildPanel() {
+    OptionsPanel::Actions actions{
+        .chooseBar = [this] { onChooseBar(); },
+        .arrow = [this] { togglePanel(); },
+        .help =
+            [this] {
+                if (chooseSwitch_) closePanel();
+                guide_->helpRequested(*this);
+            },
+        .secondBack = [this] { onSecondBackBtn(); },
+        .option = [this](int button) { onOption(button); },
+        .barEnabled = [this] { return !outcomeStarted_; },
+        .secondBackEnabled = [this] { return !outcomeStarted_ && !aidBusy_; }};
+    const auto& data = game_.app().dm().data();
+    panel_ = OptionsPanel::create(std::move(actions), instantReplyByVideo(data),
+                                  removeWorstByVideo(data));
+    addChild(panel_, kZPanel);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------
@@ -331,46 +274,17 @@ bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, do
 
 // ---- options ---------------------------------------------------------------------------
 
-void GameScene::clearOptionAttachments() {
-    // Removals inside a touch handler apply at the end of the frame: collect first.
-    for (auto& button : optionBtns_) {
-        std::vector<Node*> attached;
-        for (const auto& child : button->getChildren()) {
-            if (child->getName() == "optionText" || child->getName() == "tip") {
-                attached.push_back(child.get());
-            }
-        }
-        for (Node* n : attached)
-            n->setName("");
-        for (Node* n : attached)
-            button->removeChild(n);
-    }
-}
-
-void GameScene::setOptionText(int button, const std::string& text) {
-    Sprite& b = *optionBtns_[static_cast<std::size_t>(button - 1)];
-    auto label = RichLabel::create(text, 480, {kOptionText.r, kOptionText.g, kOptionText.b}, 26);
-    label->setName("optionText");
-    label->setAnchorPoint({0.5f, 1});
-    // Raised by 15 for every full 54 bytes, so longer texts stay inside the button.
-    const float lift = 15.f * static_cast<float>(text.size() / 54);
-    const Size size = b.getContentSize();
-    label->setPosition(size.width / 2, size.height / 2 + label->lineHeight() / 2 + lift);
-    b.addChild(label);
-}
-
 void GameScene::showOptions() {
-    clearOptionAttachments();
+    panel_->clearTexts();
     const auto slots = conversation_->options();
-    for (auto& button : optionBtns_)
-        button->setVisible(!conversation_->isClosingStage() && !conversation_->isFinished());
+    panel_->showButtons(!conversation_->isClosingStage() && !conversation_->isFinished());
     for (const auto& slot : slots) {
         auto line = game_.content().scriptLine(key_, slot.line);
-        setOptionText(slot.button, line && !line->empty() ? line->front() : std::string());
+        panel_->setOptionText(slot.button, line && !line->empty() ? line->front() : std::string());
     }
     if (!conversation_->isRegularStage()) {
-        optionBtns_[1]->setVisible(true);
-        secondBack_->setVisible(false);
+        panel_->showButton(2, true);
+        panel_->showSecondBack(false);
         return;
     }
     placeTip();
@@ -380,21 +294,13 @@ void GameScene::placeTip() {
     if (charId_ != 1) return;
     const bool great = conversation_->tipIsGreat();
     const int button = great ? conversation_->bestButton() : conversation_->worstButton();
-    if (button == 0) return;
-    Sprite& b = *optionBtns_[static_cast<std::size_t>(button - 1)];
-    auto tip = Sprite::create(great ? "ui/great.png" : "ui/bad.png");
-    tip->setName("tip");
-    tip->setScale(great ? 0.25f : 0.3f);
-    tip->setOpacity(220);
-    tip->setPosition(b.getContentSize().width - 40, b.getContentSize().height / 2);
-    b.addChild(tip);
+    if (button != 0) panel_->placeTip(button, great);
 }
 
 void GameScene::applyRemoveHide() {
     if (!conversation_->removeFlag() || !conversation_->isRegularStage()) return;
     const int hidden = conversation_->removeId();
-    if (hidden >= 1 && hidden <= 3)
-        optionBtns_[static_cast<std::size_t>(hidden - 1)]->setVisible(false);
+    panel_->showButton(hidden, false);
 }
 
 void GameScene::openPanel() {
@@ -403,27 +309,24 @@ void GameScene::openPanel() {
         showCover("1");
         conversation_->blockRemoveForVisit();
     }
-    if (!conversation_->removeFlag()) removeMarker_->setVisible(true);
+    if (!conversation_->removeFlag()) panel_->showRemoveMarker(true);
     chooseSwitch_ = true;
-    panel_->stopAllActions();
-    panel_->runAction(MoveTo::create(kSlideSeconds, {0, panelClosedY_ + kSlide}));
+    panel_->slideOpen();
     if (conversation_->stageStart() > 1) {
         gameLayer_->stopAllActions();
-        gameLayer_->runAction(MoveTo::create(kSlideSeconds, {0, transcriptY_ + kSlide}));
+        gameLayer_->runAction(
+            MoveTo::create(kSlideSeconds, {0, transcriptY_ + panel_->slideDistance()}));
     }
-    arrow_->setRotation(90);
     guide_->panelOpened(*this, game_.save().getGuideType());
 }
 
 void GameScene::closePanel() {
-    removeMarker_->setVisible(false);
+    panel_->showRemoveMarker(false);
     if (!chooseSwitch_) return;
     chooseSwitch_ = false;
-    panel_->stopAllActions();
-    panel_->runAction(MoveTo::create(kSlideSeconds, {0, panelClosedY_}));
+    panel_->slideClosed();
     gameLayer_->stopAllActions();
     gameLayer_->runAction(MoveTo::create(kSlideSeconds, {0, transcriptY_}));
-    arrow_->setRotation(-90);
 }
 
 void GameScene::togglePanel() {
@@ -445,9 +348,9 @@ void GameScene::onChooseBar() {
 }
 
 void GameScene::onOption(int button) {
-    if (outcomeStarted_ || cover_->isVisible()) return;
+    if (outcomeStarted_ || panel_->coverShown()) return;
     guide_->optionChosen(*this, game_.save().getGuideType());
-    removeMarker_->setVisible(false);
+    panel_->showRemoveMarker(false);
     // The closing line and the date's outcome are one action: a kill between them would leave
     // a finished conversation without its outcome.
     SaveStore::Transaction action(game_.save());
@@ -455,14 +358,14 @@ void GameScene::onOption(int button) {
     if (!choice) return;
     if (!choice->closingSent) {
         status_->sms().refresh();
-        if (!instant_) secondBack_->setVisible(true);
+        if (!instant_) panel_->showSecondBack(true);
         updateHeart();
     }
     gameLayer_->addMessageToLv2(choice->text);
     if (!choice->score.empty()) showResultAnimation(choice->score);
     closePanel();
     showCover(conversation_->isFinished() ? "2" : "3", true);
-    clearOptionAttachments();
+    panel_->clearTexts();
     if (!conversation_->isFinished()) showOptions();
     if (choice->closingSent) success();
 }
@@ -488,26 +391,22 @@ void GameScene::deliverOwnAnswer() {
     auto delivery = conversation_->deliverAnswer();
     if (!delivery) return;  // an instant reply delivered it already
     if (delivery->removedOptionBack) {
-        for (auto& b : optionBtns_)
-            b->setVisible(true);
-        if (chooseSwitch_) removeMarker_->setVisible(true);
+        panel_->showButtons(true);
+        if (chooseSwitch_) panel_->showRemoveMarker(true);
     }
     guide_->answerArrived(*this, game_.save().getGuideType());
     gameLayer_->addCharacterLine(delivery->line);
     hideCover();
-    secondBack_->setVisible(false);
+    panel_->showSecondBack(false);
     if (delivery->outOfSms) {
         showCover("1");
-        removeMarker_->setVisible(false);
+        panel_->showRemoveMarker(false);
     }
 }
 
 void GameScene::showInstantDelivery(const Conversation::Delivery& delivery) {
-    secondBack_->setVisible(false);
-    if (delivery.removedOptionBack) {
-        for (auto& b : optionBtns_)
-            b->setVisible(true);
-    }
+    panel_->showSecondBack(false);
+    if (delivery.removedOptionBack) panel_->showButtons(true);
     gameLayer_->addCharacterLine(delivery.line);
     hideCover();
     if (chooseSwitch_) closePanel();
@@ -521,25 +420,15 @@ void GameScene::onSmsCredited(const SmsEnergy::Tick& tick) {
 // ---- cover, heart --------------------------------------------------------------------------
 
 const std::string& GameScene::coverSkin() const {
-    static const std::string none;
-    return cover_->isVisible() ? cover_->skin() : none;
+    return panel_->coverSkin();
 }
 
 void GameScene::showCover(const std::string& skin, bool fade) {
-    cover_->setSkin(skin);
-    cover_->setVisible(true);
-    cover_->stopAllActions();
-    if (fade) {
-        cover_->setOpacity(0);
-        cover_->runAction(FadeIn::create(0.3));
-    } else {
-        cover_->setOpacity(255);
-    }
+    panel_->showCover(skin, fade);
 }
 
 void GameScene::hideCover() {
-    cover_->stopAllActions();
-    cover_->setVisible(false);
+    panel_->hideCover();
 }
 
 void GameScene::updateHeart() {

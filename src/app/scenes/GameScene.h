@@ -14,10 +14,10 @@
 
 namespace hl {
 
-class AnimationNode;
 class GameContext;
 class GameLayer;
 class Label;
+class OptionsPanel;
 class SmsCounter;
 class StatusBar;
 class Sprite;
@@ -81,17 +81,12 @@ class GameScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<Node> takeFromLayout(Node& layout, const std::string& name, int z);
     void buildTranscript(float bottom, float top);
     void bindHeader(Node& header);
-    void bindPanelBar();
-    void bindOptionButtons();
-    void buildCover();
-    void bindAidLooks();
+    void buildPanel();
     void ensureSheets();
 
     // the conversation (GameScene.cpp)
     void showOptions();
-    void clearOptionAttachments();
     void placeTip();
-    void setOptionText(int button, const std::string& text);
     void applyRemoveHide();
     void togglePanel();
     void onChooseBar();
@@ -149,12 +144,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     float height_ = 1136;
 
     std::shared_ptr<GameLayer> gameLayer_;
-    std::shared_ptr<Node> panel_;
-    std::shared_ptr<Sprite> arrow_;
-    std::shared_ptr<Sprite> removeMarker_;
-    std::shared_ptr<Sprite> secondBack_;
-    std::array<std::shared_ptr<Sprite>, 3> optionBtns_;
-    std::shared_ptr<AnimationNode> cover_;
+    std::shared_ptr<OptionsPanel> panel_;
     std::shared_ptr<Label> title_;
     std::shared_ptr<Node> heartBar_;
     std::shared_ptr<Sprite> heart_;
@@ -173,7 +163,6 @@ class GameScene final : public Scene, public SceneCallbacks {
     bool successTouched_ = false;
     long long rollFrom_ = 0;  // where the counter rolls from when the gain animation arrives
     float transcriptY_ = 0;
-    float panelClosedY_ = 0;
 };
 
 // Registers "GameScene" with the application object; `guides` makes the tutorial's overlays for

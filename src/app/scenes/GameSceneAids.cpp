@@ -3,6 +3,7 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/layers/GameLayer.h"
+#include "app/layers/OptionsPanel.h"
 #include "app/layers/StatusBar.h"
 #include "app/rules/ReplyAids.h"
 #include "app/scenes/GameScene.h"
@@ -76,7 +77,7 @@ void GameScene::onSecondBackBtn() {
 
 void GameScene::instantReplyFree() {
     auto delivery = conversation_->instantReply(false);
-    secondBack_->setVisible(false);
+    panel_->showSecondBack(false);
     aidBusy_ = true;
     showAidToast(kReplied, false, [this, delivery] {
         aidBusy_ = false;
@@ -110,10 +111,8 @@ void GameScene::removeBadResult() {
     // changes nothing.
     if (!conversation_->isRegularStage() || conversation_->awaitingAnswer()) return;
     const int hidden = conversation_->removeWorstAnswer();
-    if (hidden >= 1 && hidden <= 3) {
-        optionBtns_[static_cast<std::size_t>(hidden - 1)]->setVisible(false);
-    }
-    removeMarker_->setVisible(false);
+    panel_->showButton(hidden, false);
+    panel_->showRemoveMarker(false);
 }
 
 }  // namespace hl

@@ -5,6 +5,7 @@
 #include "app/GameContext.h"
 #include "app/layers/FindLayer.h"
 #include "app/layers/JingPinShop.h"
+#include "app/layers/KeepLayer.h"
 #include "app/layers/RoleIntro.h"
 #include "app/layers/ShopLayer.h"
 #include "app/layers/SmsCounter.h"
@@ -39,6 +40,9 @@ MainPages gamePages() {
                             discovery::cardModeFrom(mode));
         };
         return list;
+    });
+    pages.add(2, [](MainScene& main, GameContext& game, float height) {
+        return std::make_shared<KeepLayer>(game, &main, height);
     });
     pages.add(3, [](MainScene& main, GameContext& game, float height) {
         auto discover = std::make_shared<FindLayer>(game, main, height);

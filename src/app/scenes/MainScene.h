@@ -84,6 +84,10 @@ class MainScene final : public Scene, public SceneCallbacks {
     void showShopSubPage(int code);
     // A screen that spent diamonds shows the new stored count here.
     void setDiamondsNums(long long n);
+    // The slot of the contacts' help bubble (Image_frame): at most one is up over the pages. A
+    // new one (or none) removes the one held.
+    void setImageFrame(std::shared_ptr<Node> frame);
+    [[nodiscard]] Node* imageFrame() const { return imageFrame_.get(); }
 
     [[nodiscard]] int pageIndex() const { return pageIndex_; }
     [[nodiscard]] int shopSubPage() const { return shopSubPage_; }
@@ -149,6 +153,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<Node> pages_[4];
     std::shared_ptr<Node> pageContents_[4];
     std::shared_ptr<Node> curLayer_;
+    std::shared_ptr<Node> imageFrame_;
 };
 
 // The main screen while one exists, else nullptr.
