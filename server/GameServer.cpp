@@ -5,11 +5,17 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <sstream>
+#include <thread>
 
 #include "server/Protocol.h"
 #include "server/RateLimiter.h"
 #include "server/ServerStore.h"
+#include "server/UpdateService.h"
 
 namespace hl::server {
 namespace {
@@ -77,6 +83,7 @@ void GameServer::route() {
             res.set_content(R"({"error":"storage failed"})", kJson);
         }
     });
+    if (!options_.updatesFolder.empty()) routeUpdates();
     http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         // An oversized request is a bad request like any other malformed one.
         if (res.status == 413) res.status = 400;
@@ -88,6 +95,47 @@ void GameServer::route() {
         logLine("[Server:request]: " + req.remote_addr + " " + req.method + " " + req.path +
                 " code=" + codeOf(req) + " -> " + std::to_string(res.status) + " " +
                 std::to_string(req.body.size()) + "B");
+    });
+}
+
+void GameServer::routeUpdates() {
+    auto service = std::make_shared<UpdateService>(options_.updatesFolder);
+    auto queries = [service](const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> params;
+        for (const auto& [key, value] : req.params)
+            params.emplace(key, value);
+        UpdateService::Answer answer = service->query(params);
+        res.status = answer.status;
+        res.set_content(answer.body, kJson);
+    };
+    // The game asks "update.php/?type=..."; both spellings are the same query.
+    http_->Get("/vemdo/update.php", queries);
+    http_->Get("/vemdo/update.php/", queries);
+    const std::size_t rate = options_.packageRate;
+    http_->Get(R"(/vemdo/(packages/[^/]+))", [service, rate](const httplib::Request& req,
+                                                             httplib::Response& res) {
+        auto file = service->packageFile(req.matches[1]);
+        std::ifstream in(file.value_or(""), std::ios::binary);
+        if (!file || !in) {
+            res.status = 404;
+            res.set_content(R"({"error":"no such package"})", kJson);
+            return;
+        }
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        auto data = std::make_shared<std::string>(bytes.str());
+        if (rate == 0) {
+            res.set_content(*data, "application/zip");
+            return;
+        }
+        // A slow link: a tenth of the rate every tenth of a second.
+        res.set_content_provider(
+            data->size(), "application/zip",
+            [data, rate](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                const std::size_t chunk = std::min(length, std::max<std::size_t>(1, rate / 10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return sink.write(data->data() + offset, chunk);
+            });
     });
 }
 
