@@ -6,6 +6,7 @@
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/items/AchievementItem.h"
+#include "app/items/FriendsCircleItem.h"
 #include "app/layers/ClippingLayer.h"
 #include "app/layers/FindLayer.h"
 #include "app/layers/GameLayer.h"
@@ -15,6 +16,7 @@
 #include "app/layers/ShopLayer.h"
 #include "app/layers/TalkLayer.h"
 #include "app/rules/Discovery.h"
+#include "app/scenes/FriendScene.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/utils/SaveStore.h"
@@ -386,6 +388,16 @@ class MainTutorial final : public MainScreenGuide {
     void reach(MainScene& scene, TutorialMoment moment, const TutorialSpot& spot) override {
         run(scene, moment, spot);
     }
+    void circleLaidOut(MainScene& scene, FriendScene& circle, long long) override {
+        TutorialSpot spot;
+        if (FriendsCircleItem* first = circle.row(1)) spot.likeButton = &first->likeButton();
+        std::weak_ptr<Node> weak = circle.shared_from_this();
+        spot.likeFirstPost = [weak] {
+            if (auto open = weak.lock()) static_cast<FriendScene&>(*open).likeFirstPost();
+        };
+        run(scene, M::CircleLaidOut, spot);
+    }
+    void circleLiked(MainScene& scene, long long) override { run(scene, M::CirclePostLiked, {}); }
 
   private:
     void run(MainScene& scene, TutorialMoment moment, const TutorialSpot& spot) {

@@ -282,7 +282,7 @@ TEST_F(TutorialTest, TheRewardsTourEndsOnTheFirstClaimAndTurnsToTheCircle) {
     bed.run(0.6);
     expectHoleOver(1001, bed.find("circleEntry"));
     tapStep(1001);
-    EXPECT_TRUE(bed.logged("[FindLayer:onFriendBtnClick]"));
+    EXPECT_EQ(main.titleText(), "朋友圈");
 
     // The friend profile's chat button at 6 offers the tour again.
     bed.save().setGuideType(6);
