@@ -123,7 +123,7 @@ void UpdateScene::update(double dt) {
 }
 
 std::string UpdateScene::updateUrl() const {
-    std::string host = game_.settings().text("update_server_host", "127.0.0.1:8301");
+    std::string host = game_.settings().text("update_server_host", "127.0.0.1:8700");
     if (host.find("://") == std::string::npos) host = "http://" + host;
     while (!host.empty() && host.back() == '/')
         host.pop_back();
