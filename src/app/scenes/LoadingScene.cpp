@@ -43,7 +43,9 @@ const std::vector<std::string>& LoadingScene::imageList() {
 
 LoadingScene::LoadingScene(GameContext& game) : game_(game) {
     setName("LoadingScene");
-    addSprite(*this, "ui/bg_login.png", {320, getContentSize().height / 2}, "background");
+    auto layout = loadScreenLayout("csb/loading.csb");
+    layout->fitToHeight(getContentSize().height);
+    addChild(layout);
 }
 
 LoadingScene::~LoadingScene() {
