@@ -1,6 +1,7 @@
 #include "server/GameServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,10 @@ namespace hl::server {
 namespace {
 
 constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr std::size_t kKeepAliveRequests = 100000;
+// Connections waiting to be accepted. The library listens with a queue of 5: a crowd of players
+// connecting at once overflowed it and the first requests of some were dropped.
+constexpr int kListenQueue = 1024;
 
 std::mutex logMutex;
 
@@ -60,6 +65,18 @@ GameServer::GameServer(ServerStore& store, ServerOptions options)
     http_->set_read_timeout(5, 0);
     http_->set_write_timeout(5, 0);
     http_->set_keep_alive_timeout(2);  // idle connections do not hold a thread for long
+    // A game client keeps its connection for as many requests as it likes: closing it every few
+    // requests made each player reconnect, and under load the reconnects were refused or
+    // retried after a second.
+    http_->set_keep_alive_max_count(kKeepAliveRequests);
+    // An answer goes out in two writes (head, body): without this the body waited for the
+    // client's delayed acknowledgement, some 40 ms an answer.
+    http_->set_tcp_nodelay(true);
+    http_->set_socket_options([this](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        listenSocket_ = sock;
+    });
     route();
 }
 
@@ -140,8 +157,12 @@ void GameServer::routeUpdates() {
 }
 
 int GameServer::bind() {
-    if (options_.port == 0) return http_->bind_to_any_port(options_.host);
-    return http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
+    const int port = options_.port == 0 ? http_->bind_to_any_port(options_.host)
+                     : http_->bind_to_port(options_.host, options_.port) ? options_.port
+                                                                         : -1;
+    // Listening again on a listening socket only changes its queue length.
+    if (port >= 0 && listenSocket_ >= 0) ::listen(listenSocket_, kListenQueue);
+    return port;
 }
 
 bool GameServer::run() {

@@ -47,6 +47,7 @@ class GameServer {
     ServerOptions options_;
     std::unique_ptr<httplib::Server> http_;
     std::unique_ptr<class RateLimiter> limiter_;
+    int listenSocket_ = -1;  // seen when the library makes it, to widen its listen queue
 };
 
 }  // namespace hl::server

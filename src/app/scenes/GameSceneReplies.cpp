@@ -113,7 +113,7 @@ void GameScene::onOption(int button) {
     gameLayer_->addMessageToLv2(choice->text);
     if (!choice->score.empty()) showResultAnimation(choice->score);
     closePanel();
-    showCover(conversation_->isFinished() ? "2" : "3", true);
+    showCover("3", true);  // the finished skin "2" is for a screen reopened after the date
     panel_->clearTexts();
     if (!conversation_->isFinished()) showOptions();
     if (choice->closingSent) success();
