@@ -173,8 +173,13 @@ void RoleIntro::onStartTap() {
         stopTimer();
     }
     long long balance = 0;
+    const long long failures = game_.save().writeFailures();
     if (!discovery::startDate(game_.save(), game_.analytics(), role_, charId_, mode_,
                               game_.clock().nowSeconds(), balance)) {
+        if (game_.save().writeFailures() != failures) {  // not saved: the dialog says so
+            if (start_) start_->setEnabled(true);
+            return;
+        }
         showBox(kNotEnough, true);
         return;
     }
@@ -191,7 +196,10 @@ void RoleIntro::onVideoTap() {
 
 void RoleIntro::onShakeEvent() {
     if (start_) start_->setEnabled(false);
-    discovery::acceptShakeFind(game_.save(), role_, charId_, game_.clock().nowSeconds());
+    if (!discovery::acceptShakeFind(game_.save(), role_, charId_, game_.clock().nowSeconds())) {
+        if (start_) start_->setEnabled(true);  // not saved: the dialog says so
+        return;
+    }
     game_.app().enterScene("GameScene", {charId_}, "slideInR", 0.2);
     game_.analytics().event(role_ + std::to_string(charId_), "role_unlock");
 }

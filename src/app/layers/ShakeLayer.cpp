@@ -280,8 +280,9 @@ void ShakeLayer::onReshakeTap() {
 
 void ShakeLayer::payReshake() {
     long long balance = 0;
+    const long long failures = game_.save().writeFailures();
     if (!discovery::payReshake(game_.save(), role_, balance)) {
-        showCardToast(game_, main_, kNotEnough, true);
+        if (game_.save().writeFailures() == failures) showCardToast(game_, main_, kNotEnough, true);
         return;
     }
     game_.analytics().event("diamond_consumebyShake1", "Shake1");
@@ -291,7 +292,9 @@ void ShakeLayer::payReshake() {
 
 void ShakeLayer::paySkip() {
     long long balance = 0;
+    const long long failures = game_.save().writeFailures();
     if (!discovery::paySkip(game_.save(), role_, skipCost_, balance)) {
+        if (game_.save().writeFailures() != failures) return;  // not saved: the dialog says so
         if (reshake_) reshake_->setEnabled(false);
         showCardToast(game_, main_, kNotEnough, true);
         return;

@@ -195,7 +195,12 @@ void SweepLayer::onRescanTap() {
     if (rescanBusy_) return;
     rescanBusy_ = true;
     long long balance = 0;
+    const long long failures = game_.save().writeFailures();
     if (!discovery::payScan(game_.save(), role_, balance)) {
+        if (game_.save().writeFailures() != failures) {  // not saved: the dialog says so
+            rescanBusy_ = false;
+            return;
+        }
         showCardToast(game_, main_, kNotEnough, true);
         return;  // the button stays unresponsive: the shop opens after the toast
     }

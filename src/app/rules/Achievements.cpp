@@ -57,11 +57,13 @@ AchievementRules::Claim AchievementRules::claim(int id) {
     if (!a) return result;
     AchievementState s = evaluate(*a);
     if (!s.claimable) return result;
+    SaveStore::Transaction action(save_);
+    save_.setAchLevelByName(a->name, s.level + 1);
+    save_.addDiamondsNums(s.diamonds);
+    if (!action.commit()) return result;  // nothing changed; the store has told the player
     result.claimed = true;
     result.diamonds = s.diamonds;
     result.level = s.level + 1;
-    save_.setAchLevelByName(a->name, result.level);
-    save_.addDiamondsNums(result.diamonds);
     return result;
 }
 

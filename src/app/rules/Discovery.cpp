@@ -45,6 +45,14 @@ bool spend(SaveStore& save, long long cost, long long& balance) {
     return true;
 }
 
+// Commits a paid action; when it could not be saved the balance is the stored one again (the
+// player has been told by the store's failure dialog).
+bool kept(SaveStore::Transaction& action, const SaveStore& save, long long& balance) {
+    if (action.commit()) return true;
+    balance = save.getDiamondsNums();
+    return false;
+}
+
 }  // namespace
 
 std::string countdownClock(long long seconds) {
@@ -129,27 +137,32 @@ bool ShakeDetector::sample(double now, double x, double y, double z) {
 }
 
 void storeShakeFind(SaveStore& save, const std::string& sex, int id, long long distance) {
+    SaveStore::Transaction action(save);
     save.setShakeId(sex, id);
     save.setShakeDistance(sex, distance);
 }
 
-void acceptShakeFind(SaveStore& save, const std::string& sex, int id, long long now) {
+bool acceptShakeFind(SaveStore& save, const std::string& sex, int id, long long now) {
+    SaveStore::Transaction action(save);
     save.setShakeCounts(sex, save.getShakeCounts(sex) + 1);
     if (!isExistTalkList(save, sex, id)) save.addTalkList(sex, id);
     save.setShakeDate(sex, now);
     save.setShakeId(sex, 0);
+    return action.commit();
 }
 
 bool payReshake(SaveStore& save, const std::string& sex, long long& balance) {
+    SaveStore::Transaction action(save);
     if (!spend(save, kReshakeCost, balance)) return false;
     save.setShakeId(sex, 0);
-    return true;
+    return kept(action, save, balance);
 }
 
 bool paySkip(SaveStore& save, const std::string& sex, long long cost, long long& balance) {
+    SaveStore::Transaction action(save);
     if (!spend(save, cost, balance)) return false;
     save.setShakeDate(sex, 0);
-    return true;
+    return kept(action, save, balance);
 }
 
 // ---- sweep ------------------------------------------------------------------------------
@@ -214,15 +227,17 @@ std::vector<int> storedFinds(const SaveStore& save, const std::string& sex) {
 
 void recordFirstReveal(SaveStore& save, const std::string& sex, const std::vector<int>& finds,
                        long long now) {
+    SaveStore::Transaction action(save);
     save.setSweepDate(sex, now + kSweepCooldown);
     save.setSweepChatIds(sex, joinIds(finds));
 }
 
 bool payScan(SaveStore& save, const std::string& sex, long long& balance) {
+    SaveStore::Transaction action(save);
     if (!spend(save, kScanCost, balance)) return false;
     save.setSweepDate(sex, 0);
     save.setSweepChatIds(sex, "");
-    return true;
+    return kept(action, save, balance);
 }
 
 // ---- the introduction card --------------------------------------------------------------
@@ -258,6 +273,7 @@ std::string redateCountdownText(long long remaining) {
 }
 
 void freshDateReset(SaveStore& save, const std::string& sex, int id) {
+    SaveStore::Transaction action(save);
     const std::string n = std::to_string(id);
     save.setIsHeard(sex, id, false);
     save.resetProcessByNpc(sex, "process" + n);
@@ -269,6 +285,7 @@ void freshDateReset(SaveStore& save, const std::string& sex, int id) {
 bool startDate(SaveStore& save, Analytics& analytics, const std::string& sex, int id, CardMode mode,
                long long now, long long& balance) {
     const std::string key = sex + std::to_string(id);
+    SaveStore::Transaction action(save);
     balance = save.getDiamondsNums();
     switch (mode) {
         case CardMode::RedateNow:
@@ -296,7 +313,7 @@ bool startDate(SaveStore& save, Analytics& analytics, const std::string& sex, in
             return true;
     }
     freshDateReset(save, sex, id);
-    return true;
+    return kept(action, save, balance);
 }
 
 }  // namespace hl::discovery

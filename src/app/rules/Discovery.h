@@ -94,7 +94,8 @@ class ShakeDetector {
 void storeShakeFind(SaveStore& save, const std::string& sex, int id, long long distance);
 // The player accepted the shown find (meet mode of the card): one more find, the cooldown starts
 // now, the pending find is cleared and the character joins the message list.
-void acceptShakeFind(SaveStore& save, const std::string& sex, int id, long long now);
+// False when it could not be saved (nothing changed).
+bool acceptShakeFind(SaveStore& save, const std::string& sex, int id, long long now);
 // A paid re-shake: false (nothing changes) below 10 diamonds; else 10 are spent and the pending
 // find cleared. The new balance in `balance`.
 bool payReshake(SaveStore& save, const std::string& sex, long long& balance);

@@ -33,13 +33,15 @@ SmsExchangeResult exchangeSms(SaveStore& save, int card) {
         result.message = kNotEnoughDiamonds;
         return result;
     }
+    SaveStore::Transaction action(save);
+    save.setDiamondsNums(result.diamonds - offer->price);
+    save.setSmsNums(result.sms + offer->amount);
+    // A running refill below 50 goes on from the same clock: the screen's next tick credits it.
+    if (offer->alwaysStopsRefill || result.sms + offer->amount >= SmsEnergy::kFull)
+        save.setSmsSaveDate(std::string());
+    if (!action.commit()) return result;  // nothing changed; the store has told the player
     result.diamonds -= offer->price;
     result.sms += offer->amount;
-    save.setDiamondsNums(result.diamonds);
-    save.setSmsNums(result.sms);
-    // A running refill below 50 goes on from the same clock: the screen's next tick credits it.
-    if (offer->alwaysStopsRefill || result.sms >= SmsEnergy::kFull)
-        save.setSmsSaveDate(std::string());
     result.done = true;
     result.message = offer->message;
     return result;
