@@ -7,6 +7,7 @@
 #include "app/scenes/LayoutViewScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/SaveProblemScene.h"
 #include "app/scenes/WelcomeScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/app/Director.h"
@@ -50,6 +51,8 @@ void connectGameToEngine(GameContext& game, MyApp& app) {
     app.registerScene("LoadingScene", [g](const SceneArgs&) { return built<LoadingScene>(*g); });
     app.registerScene("FirstLoginScene",
                       [g](const SceneArgs&) { return built<FirstLoginScene>(*g); });
+    app.registerScene(kSaveProblemScene,
+                      [g](const SceneArgs&) { return built<SaveProblemScene>(*g); });
     registerMainScene(game, app);
     if (auto* director = dynamic_cast<Director*>(game.stage())) installOverlays(game, *director);
     registerGameScene(game, app);
