@@ -1,5 +1,10 @@
 #include "app/GameData.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/log/Log.h"
+
 namespace hl {
 
 const std::map<std::string, double>& freshAdvertApiData() {
@@ -114,6 +119,30 @@ T numberOr(const nlohmann::json& j, const char* key, T fallback) {
     return it->get<T>();
 }
 
+// A whole number of a liking record or a gift entry within [lo, hi]: a value that is missing,
+// not a number or out of range is replaced (clamped, or `fallback`) with a console line.
+int rangedNumber(const nlohmann::json& j, const char* key, int fallback, int lo, int hi) {
+    auto it = j.find(key);
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) {
+        logLine("DataManager", "load",
+                std::string(key) + " 不是数字, 按 " + std::to_string(fallback));
+        return fallback;
+    }
+    const double value = it->get<double>();
+    if (std::isnan(value)) return fallback;
+    if (value < lo || value > hi) {
+        const int clamped = value < lo ? lo : hi;
+        logLine("DataManager", "load",
+                std::string(key) + " 超出范围, 按 " + std::to_string(clamped));
+        return clamped;
+    }
+    return static_cast<int>(value);
+}
+
+constexpr int kMaxDays = 100000;
+constexpr int kMaxGiftCount = 99999;
+
 const char* const kKnownFields[] = {"Appraisal",      "Appraisal_time", "refreshDate",
                                     "review_version", "serverId",       "cdkeys",
                                     "advertApiData",  "LikingDegree",   "JingPinOwned"};
@@ -152,16 +181,17 @@ GameData gameDataFromJson(const nlohmann::json& j) {
             if (auto sex = r.find("sex"); sex != r.end() && sex->is_string()) {
                 rec.sex = sex->get<std::string>();
             }
-            rec.roleId = numberOr(r, "roleId", 0);
-            rec.degree = numberOr(r, "degree", 0);
-            rec.date = numberOr(r, "date", 0);
+            rec.roleId = rangedNumber(r, "roleId", 0, 0, kMaxGiftCount);
+            rec.degree = rangedNumber(r, "degree", 0, 0, 100);
+            rec.date = rangedNumber(r, "date", 0, 0, kMaxDays);
             data.LikingDegree.push_back(rec);
         }
     }
     if (auto it = j.find("JingPinOwned"); it != j.end() && it->is_array()) {
         for (auto& g : *it) {
             if (!g.is_object()) continue;
-            GiftEntry entry{numberOr(g, "id", 0), numberOr(g, "num", 0)};
+            GiftEntry entry{rangedNumber(g, "id", 0, 0, kMaxGiftCount),
+                            rangedNumber(g, "num", 0, 0, kMaxGiftCount)};
             if (entry.num > 0) data.JingPinOwned.push_back(entry);
         }
     }

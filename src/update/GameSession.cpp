@@ -7,12 +7,14 @@
 #include "app/SceneCallbacks.h"
 #include "app/items/ContentTables.h"
 #include "app/utils/SaveFiles.h"
+#include "engine/core/SceneStage.h"
 #include "engine/core/Scheduler.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/kv/KeyValueStore.h"
 #include "platform/log/Log.h"
 #include "platform/shell/Shell.h"
+#include "update/UpdateScene.h"
 
 namespace hl {
 
@@ -64,9 +66,22 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
                                           scheduler);
     game_->globals().g_channel = "ios_ios";
     setUpSearchPaths(game_->files(), options_.resDir);
+    game_->setStage(stage);
+    scheduler_ = &scheduler;
+    // With the hot update switched on, the update screen comes first and starts the game when
+    // it is done; the game then reads the modules it installed.
+    if (stage && options_.layout.empty() && game_->settings().flag("hot_update")) {
+        stage->present(std::make_shared<UpdateScene>(
+                           *game_, [this] { scheduler_->after(this, 0, [this] { runGame(); }); }),
+                       {});
+        return;
+    }
+    runGame();
+}
+
+void GameSession::runGame() {
     content_ = ContentTables::load(game_->files());  // through the search paths: download/ wins
     game_->setContent(content_);
-    game_->setStage(stage);
     game_->startFreshSave = [this] { startFreshSave(); };
     game_->quitGame = [this] { quitGame(); };
     MyApp& app = game_->createApp();
@@ -84,14 +99,16 @@ void GameSession::startFreshSave() {
     const SaveProblem problem = *game_->saveProblem();
     const std::string stamp = Clock::formatLocal(clock_.nowSeconds(), "%Y%m%d-%H%M%S");
     // After the tap that asked for it has returned: the screen goes with the old game.
-    scheduler_->after(this, 0, [this, problem, stamp] {
+    Scheduler* scheduler = scheduler_;
+    scheduler->after(this, 0, [this, problem, stamp, scheduler] {
+        SceneStage* stage = stage_;
         shutdown();
         if (!startFreshAfter(problem, options_.dataDir, stamp)) {
             logLine("GameSession", "startFresh", "存档文件无法移开, 游戏退出");
             quitRequested_ = true;
             return;
         }
-        start(stage_, *scheduler_);
+        start(stage, *scheduler);
     });
 }
 
@@ -102,6 +119,8 @@ void GameSession::quitGame() {
 
 void GameSession::shutdown() {
     if (!game_) return;
+    if (scheduler_) scheduler_->cancelAll(this);  // a game start the update screen asked for
+    scheduler_ = nullptr;
     game_->shutdown();
     game_.reset();
 }
@@ -130,7 +149,7 @@ bool GameSession::shakesBySensor() const {
 }
 
 void GameSession::shake() {
-    if (game_) game_->runningScene().onShake();
+    if (game_ && game_->hasApp()) game_->runningScene().onShake();
 }
 
 }  // namespace hl

@@ -140,8 +140,11 @@ void LoginLayer::onSaveBtn() {
                                                "img/ui_" + role_ + ".png");
     }
     if (saveBtn_) saveBtn_->setEnabled(false);
-    game_.save().setRoleSex(role_);
-    game_.save().setRoleName(name_);
+    {
+        SaveStore::Transaction action(game_.save());  // the partner sex and the name together
+        game_.save().setRoleSex(role_);
+        game_.save().setRoleName(name_);
+    }
     game_.app().enterScene("MainScene", {}, "fade", 0.3);
 }
 

@@ -173,17 +173,20 @@ void RoleIntro::onStartTap() {
         stopTimer();
     }
     long long balance = 0;
-    const long long failures = game_.save().writeFailures();
-    if (!discovery::startDate(game_.save(), game_.analytics(), role_, charId_, mode_,
-                              game_.clock().nowSeconds(), balance)) {
-        if (game_.save().writeFailures() != failures) {  // not saved: the dialog says so
-            if (start_) start_->setEnabled(true);
+    switch (discovery::startDate(game_.save(), game_.analytics(), role_, charId_, mode_,
+                                 game_.clock().nowSeconds(), balance)) {
+        case discovery::Payment::Paid:
+            enterConversation();
             return;
-        }
-        showBox(kNotEnough, true);
-        return;
+        case discovery::Payment::TooFewDiamonds:
+            showBox(kNotEnough, true);
+            return;
+        case discovery::Payment::NotSaved:
+            // Nothing was kept and the store has told the player: the card may be tried again.
+            if (start_) start_->setEnabled(true);
+            if (mode_ == discovery::CardMode::RedateNow) startCountdown();
+            return;
     }
-    enterConversation();
 }
 
 void RoleIntro::onVideoTap() {
@@ -197,7 +200,7 @@ void RoleIntro::onVideoTap() {
 void RoleIntro::onShakeEvent() {
     if (start_) start_->setEnabled(false);
     if (!discovery::acceptShakeFind(game_.save(), role_, charId_, game_.clock().nowSeconds())) {
-        if (start_) start_->setEnabled(true);  // not saved: the dialog says so
+        if (start_) start_->setEnabled(true);
         return;
     }
     game_.app().enterScene("GameScene", {charId_}, "slideInR", 0.2);

@@ -280,11 +280,9 @@ void ShakeLayer::onReshakeTap() {
 
 void ShakeLayer::payReshake() {
     long long balance = 0;
-    const long long failures = game_.save().writeFailures();
-    if (!discovery::payReshake(game_.save(), role_, balance)) {
-        if (game_.save().writeFailures() == failures) showCardToast(game_, main_, kNotEnough, true);
-        return;
-    }
+    const discovery::Payment paid = discovery::payReshake(game_.save(), role_, balance);
+    if (paid == discovery::Payment::TooFewDiamonds) showCardToast(game_, main_, kNotEnough, true);
+    if (paid != discovery::Payment::Paid) return;  // a refused write was told by the store
     game_.analytics().event("diamond_consumebyShake1", "Shake1");
     main_.setDiamondsNums(balance);
     backToWaiting();
@@ -292,13 +290,12 @@ void ShakeLayer::payReshake() {
 
 void ShakeLayer::paySkip() {
     long long balance = 0;
-    const long long failures = game_.save().writeFailures();
-    if (!discovery::paySkip(game_.save(), role_, skipCost_, balance)) {
-        if (game_.save().writeFailures() != failures) return;  // not saved: the dialog says so
+    const discovery::Payment paid = discovery::paySkip(game_.save(), role_, skipCost_, balance);
+    if (paid == discovery::Payment::TooFewDiamonds) {
         if (reshake_) reshake_->setEnabled(false);
         showCardToast(game_, main_, kNotEnough, true);
-        return;
     }
+    if (paid != discovery::Payment::Paid) return;
     game_.analytics().event("diamond_consumebyShake2", "Shake2");
     main_.setDiamondsNums(balance);
     game_.globals().notifyChangeData = true;

@@ -195,14 +195,14 @@ void SweepLayer::onRescanTap() {
     if (rescanBusy_) return;
     rescanBusy_ = true;
     long long balance = 0;
-    const long long failures = game_.save().writeFailures();
-    if (!discovery::payScan(game_.save(), role_, balance)) {
-        if (game_.save().writeFailures() != failures) {  // not saved: the dialog says so
-            rescanBusy_ = false;
-            return;
-        }
+    const discovery::Payment paid = discovery::payScan(game_.save(), role_, balance);
+    if (paid == discovery::Payment::TooFewDiamonds) {
         showCardToast(game_, main_, kNotEnough, true);
         return;  // the button stays unresponsive: the shop opens after the toast
+    }
+    if (paid == discovery::Payment::NotSaved) {
+        rescanBusy_ = false;  // nothing was kept; the store has told the player
+        return;
     }
     main_.setDiamondsNums(balance);
     stopTimer();

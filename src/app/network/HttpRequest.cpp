@@ -217,6 +217,7 @@ void HttpRequest::handCDKeyMsg(const json& body) {
 
 void HttpRequest::applyRewards(const json& content) {
     SaveStore& save = game_.save();
+    SaveStore::Transaction action(save);  // the code's rewards are kept together or not at all
     for (const auto& item : content) {
         if (!item.is_object()) {
             logRaw("[解析数据错误]");

@@ -57,10 +57,13 @@ AchievementRules::Claim AchievementRules::claim(int id) {
     if (!a) return result;
     AchievementState s = evaluate(*a);
     if (!s.claimable) return result;
-    SaveStore::Transaction action(save_);
+    SaveStore::Transaction action(save_);  // the tier and its diamonds, or neither
     save_.setAchLevelByName(a->name, s.level + 1);
     save_.addDiamondsNums(s.diamonds);
-    if (!action.commit()) return result;  // nothing changed; the store has told the player
+    if (!action.commit()) {
+        result.notSaved = true;  // rolled back; the store has told the player
+        return result;
+    }
     result.claimed = true;
     result.diamonds = s.diamonds;
     result.level = s.level + 1;

@@ -39,9 +39,10 @@ class AchievementRules {
     [[nodiscard]] const Achievement* find(int id) const;
 
     struct Claim {
-        bool claimed = false;  // false: nothing was claimable, nothing changed
-        int diamonds = 0;      // diamonds added
-        int level = 0;         // the new stored level
+        bool claimed = false;   // false: nothing was claimable or kept, nothing changed
+        bool notSaved = false;  // the store refused the claim's writes
+        int diamonds = 0;       // diamonds added
+        int level = 0;          // the new stored level
     };
     // Claims the shown tier of `id` when it is claimable: the level grows by one and the tier's
     // diamonds are added, together (one transaction of the store).

@@ -37,6 +37,7 @@ std::string joinIds(const std::vector<int>& ids) {
     return hash_list::join(items);
 }
 
+// Called inside the action's transaction: the payment and what it buys are kept together.
 bool spend(SaveStore& save, long long cost, long long& balance) {
     balance = save.getDiamondsNums();
     if (balance < cost) return false;
@@ -45,12 +46,12 @@ bool spend(SaveStore& save, long long cost, long long& balance) {
     return true;
 }
 
-// Commits a paid action; when it could not be saved the balance is the stored one again (the
-// player has been told by the store's failure dialog).
-bool kept(SaveStore::Transaction& action, const SaveStore& save, long long& balance) {
-    if (action.commit()) return true;
+// Ends a paying action: Paid when it was kept, else NotSaved with `balance` re-read (the
+// rollback has put the diamonds back).
+Payment paid(SaveStore::Transaction& action, const SaveStore& save, long long& balance) {
+    if (action.commit()) return Payment::Paid;
     balance = save.getDiamondsNums();
-    return false;
+    return Payment::NotSaved;
 }
 
 }  // namespace
@@ -137,7 +138,7 @@ bool ShakeDetector::sample(double now, double x, double y, double z) {
 }
 
 void storeShakeFind(SaveStore& save, const std::string& sex, int id, long long distance) {
-    SaveStore::Transaction action(save);
+    SaveStore::Transaction action(save);  // the find and its distance together
     save.setShakeId(sex, id);
     save.setShakeDistance(sex, distance);
 }
@@ -151,18 +152,18 @@ bool acceptShakeFind(SaveStore& save, const std::string& sex, int id, long long 
     return action.commit();
 }
 
-bool payReshake(SaveStore& save, const std::string& sex, long long& balance) {
+Payment payReshake(SaveStore& save, const std::string& sex, long long& balance) {
     SaveStore::Transaction action(save);
-    if (!spend(save, kReshakeCost, balance)) return false;
+    if (!spend(save, kReshakeCost, balance)) return Payment::TooFewDiamonds;
     save.setShakeId(sex, 0);
-    return kept(action, save, balance);
+    return paid(action, save, balance);
 }
 
-bool paySkip(SaveStore& save, const std::string& sex, long long cost, long long& balance) {
+Payment paySkip(SaveStore& save, const std::string& sex, long long cost, long long& balance) {
     SaveStore::Transaction action(save);
-    if (!spend(save, cost, balance)) return false;
+    if (!spend(save, cost, balance)) return Payment::TooFewDiamonds;
     save.setShakeDate(sex, 0);
-    return kept(action, save, balance);
+    return paid(action, save, balance);
 }
 
 // ---- sweep ------------------------------------------------------------------------------
@@ -227,17 +228,17 @@ std::vector<int> storedFinds(const SaveStore& save, const std::string& sex) {
 
 void recordFirstReveal(SaveStore& save, const std::string& sex, const std::vector<int>& finds,
                        long long now) {
-    SaveStore::Transaction action(save);
+    SaveStore::Transaction action(save);  // the cooldown and the finds it shows together
     save.setSweepDate(sex, now + kSweepCooldown);
     save.setSweepChatIds(sex, joinIds(finds));
 }
 
-bool payScan(SaveStore& save, const std::string& sex, long long& balance) {
+Payment payScan(SaveStore& save, const std::string& sex, long long& balance) {
     SaveStore::Transaction action(save);
-    if (!spend(save, kScanCost, balance)) return false;
+    if (!spend(save, kScanCost, balance)) return Payment::TooFewDiamonds;
     save.setSweepDate(sex, 0);
     save.setSweepChatIds(sex, "");
-    return kept(action, save, balance);
+    return paid(action, save, balance);
 }
 
 // ---- the introduction card --------------------------------------------------------------
@@ -282,24 +283,20 @@ void freshDateReset(SaveStore& save, const std::string& sex, int id) {
     save.setCurIndexByNPC(sex, "curIndex" + n, 1);
 }
 
-bool startDate(SaveStore& save, Analytics& analytics, const std::string& sex, int id, CardMode mode,
-               long long now, long long& balance) {
+Payment startDate(SaveStore& save, Analytics& analytics, const std::string& sex, int id,
+                  CardMode mode, long long now, long long& balance) {
     const std::string key = sex + std::to_string(id);
-    SaveStore::Transaction action(save);
     balance = save.getDiamondsNums();
+    if (mode == CardMode::View) return Payment::Paid;
+    // The payment, the unlock or the accepted find and the reset are one action: a crash or a
+    // failed write never keeps the diamonds spent without the date.
+    SaveStore::Transaction action(save);
     switch (mode) {
         case CardMode::RedateNow:
-            if (!spend(save, kRedateCost, balance)) return false;
-            analytics.event("diamond_consumebyljcy", "ljcy");
-            analytics.event(key, "role_failtimes");
-            break;
-        case CardMode::Redate:
-            analytics.event(key, "role_failtimes");
+            if (!spend(save, kRedateCost, balance)) return Payment::TooFewDiamonds;
             break;
         case CardMode::Unlock:
-            if (!spend(save, kUnlockCost, balance)) return false;
-            analytics.event("diamond_consumebyUnlock", "Unlock");
-            analytics.event(key, "role_unlock");
+            if (!spend(save, kUnlockCost, balance)) return Payment::TooFewDiamonds;
             save.removeRemainChatIds(sex, id);
             save.removeSweepChatIds(sex, id);
             if (!isExistTalkList(save, sex, id)) save.addTalkList(sex, id);
@@ -307,13 +304,33 @@ bool startDate(SaveStore& save, Analytics& analytics, const std::string& sex, in
             break;
         case CardMode::Meet:
             acceptShakeFind(save, sex, id, now);
+            break;
+        default:
+            break;
+    }
+    freshDateReset(save, sex, id);
+    const Payment result = paid(action, save, balance);
+    if (result != Payment::Paid) return result;
+    // Events only for what was kept.
+    switch (mode) {
+        case CardMode::RedateNow:
+            analytics.event("diamond_consumebyljcy", "ljcy");
+            analytics.event(key, "role_failtimes");
+            break;
+        case CardMode::Redate:
+            analytics.event(key, "role_failtimes");
+            break;
+        case CardMode::Unlock:
+            analytics.event("diamond_consumebyUnlock", "Unlock");
+            analytics.event(key, "role_unlock");
+            break;
+        case CardMode::Meet:
             analytics.event(key, "role_unlock");
             break;
         case CardMode::View:
-            return true;
+            break;
     }
-    freshDateReset(save, sex, id);
-    return kept(action, save, balance);
+    return Payment::Paid;
 }
 
 }  // namespace hl::discovery

@@ -90,18 +90,25 @@ class ShakeDetector {
     double s0_ = 0;
 };
 
+// How a paid (or free) action of these screens ended.
+enum class Payment {
+    Paid,            // spent and stored, one transaction of the save store
+    TooFewDiamonds,  // nothing spent or stored
+    NotSaved,        // the store refused a write: nothing of the action kept (the player is told)
+};
+
 // A shown find survives leaving the screen.
 void storeShakeFind(SaveStore& save, const std::string& sex, int id, long long distance);
 // The player accepted the shown find (meet mode of the card): one more find, the cooldown starts
-// now, the pending find is cleared and the character joins the message list.
-// False when it could not be saved (nothing changed).
+// now, the pending find is cleared and the character joins the message list. False when the
+// store did not keep it.
 bool acceptShakeFind(SaveStore& save, const std::string& sex, int id, long long now);
-// A paid re-shake: false (nothing changes) below 10 diamonds; else 10 are spent and the pending
-// find cleared. The new balance in `balance`.
-bool payReshake(SaveStore& save, const std::string& sex, long long& balance);
-// A paid skip of the cooldown: false below `cost`; else the cost is spent and the shake date is
-// cleared.
-bool paySkip(SaveStore& save, const std::string& sex, long long cost, long long& balance);
+// A paid re-shake: nothing changes below 10 diamonds; else 10 are spent and the pending find
+// cleared. The balance after in `balance`.
+Payment payReshake(SaveStore& save, const std::string& sex, long long& balance);
+// A paid skip of the cooldown: nothing below `cost`; else the cost is spent and the shake date
+// is cleared.
+Payment paySkip(SaveStore& save, const std::string& sex, long long cost, long long& balance);
 
 // ---- sweep ------------------------------------------------------------------------------
 
@@ -126,8 +133,8 @@ inline constexpr long long kScanCost = 20;
 // The first find of a scan was revealed: the cooldown runs from now and the finds are stored.
 void recordFirstReveal(SaveStore& save, const std::string& sex, const std::vector<int>& finds,
                        long long now);
-// A paid scan: false below 20 diamonds; else they are spent, the sweep date and finds cleared.
-bool payScan(SaveStore& save, const std::string& sex, long long& balance);
+// A paid scan: nothing below 20 diamonds; else they are spent, the sweep date and finds cleared.
+Payment payScan(SaveStore& save, const std::string& sex, long long& balance);
 
 // ---- the introduction card --------------------------------------------------------------
 
@@ -154,10 +161,10 @@ inline constexpr long long kUnlockCost = 100;
 void freshDateReset(SaveStore& save, const std::string& sex, int id);
 
 // The start button of modes 1 to 4: spends and stores what the mode asks, sends its analytics
-// events and resets the conversation. False (nothing stored or sent) when the balance is too
-// low. `balance` receives the balance after.
-bool startDate(SaveStore& save, Analytics& analytics, const std::string& sex, int id, CardMode mode,
-               long long now, long long& balance);
+// events and resets the conversation, all as one action. Nothing is stored or sent when the
+// balance is too low or the store refuses the action. `balance` receives the balance after.
+Payment startDate(SaveStore& save, Analytics& analytics, const std::string& sex, int id,
+                  CardMode mode, long long now, long long& balance);
 
 }  // namespace discovery
 }  // namespace hl

@@ -33,13 +33,13 @@ SmsExchangeResult exchangeSms(SaveStore& save, int card) {
         result.message = kNotEnoughDiamonds;
         return result;
     }
-    SaveStore::Transaction action(save);
+    SaveStore::Transaction action(save);  // never diamonds spent without the SMS
     save.setDiamondsNums(result.diamonds - offer->price);
     save.setSmsNums(result.sms + offer->amount);
     // A running refill below 50 goes on from the same clock: the screen's next tick credits it.
     if (offer->alwaysStopsRefill || result.sms + offer->amount >= SmsEnergy::kFull)
         save.setSmsSaveDate(std::string());
-    if (!action.commit()) return result;  // nothing changed; the store has told the player
+    if (!action.commit()) return result;  // rolled back, nothing changed; the player is told
     result.diamonds -= offer->price;
     result.sms += offer->amount;
     result.done = true;

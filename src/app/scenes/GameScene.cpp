@@ -6,9 +6,10 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/items/ContentTables.h"
-#include "app/items/RichLabel.h"
-#include "app/layers/GameEffects.h"
+#include "app/layers/ConversationHeader.h"
 #include "app/layers/GameLayer.h"
+#include "app/layers/OptionsPanel.h"
+#include "app/layers/OutcomeShow.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
 #include "app/rules/AnswerDelivery.h"
@@ -30,19 +31,23 @@
 namespace hl {
 namespace {
 
-// The header, footer and background; the options panel.
+// The header, footer and background; the options panel is csb/chooseui.csb (OptionsPanel).
 constexpr const char* kScreenLayout = "csb/gameui.csb";
-constexpr const char* kPanelLayout = "csb/chooseui.csb";
 
-constexpr const char* kHeartTitle = "当前好感度\n\n70%以上即可约成";
+constexpr double kSlideSeconds = 0.1;  // the transcript follows the panel
 
-// The open panel shows its whole 460-high body above the footer.
-constexpr float kSlide = 460;
-constexpr double kSlideSeconds = 0.1;
-constexpr Color4B kOptionText{43, 43, 43, 255};
-
-// Cards lie over the transcript and the panel, under the header (its back button closes them).
-enum Z { kZBack = -10, kZTranscript = 0, kZPanel = 10, kZFooter = 20, kZCard = 25, kZHeader = 30 };
+// Cards lie over the transcript and the panel, under the header (its back button closes them);
+// toasts over the header, the outcome over everything.
+enum Z {
+    kZBack = -10,
+    kZTranscript = 0,
+    kZPanel = 10,
+    kZFooter = 20,
+    kZCard = 25,
+    kZHeader = 30,
+    kZOutcome = 300,
+    kZWatcher = 1000
+};
 
 int parseCharId(const SceneArgs& args) {
     if (!args.empty()) {
@@ -70,7 +75,6 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
         Conversation::Deps{game.save(), game.app().notices(), game.content(), smsEnergy_}, sex_,
         charId, instantReplies, times);
     height_ = static_cast<float>(CONFIG_SCREEN_HEIGHT + game.app().offsetY());
-    setContentSize({640, height_});
     ensureSheets();
     buildFromLayouts();
 
@@ -78,13 +82,13 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
     showCover(finished ? "2" : "3");
     showOptions();
     applyRemoveHide();
-    status_->open();
+    header_->status().open();
     updateHeart();
     if (finished || conversation_->awaitingAnswer()) {
-        cover_->setVisible(true);
+        panel_->keepCover();
     } else {
         hideCover();
-        secondBack_->setVisible(false);
+        panel_->showSecondBack(false);
     }
 }
 
@@ -123,24 +127,17 @@ void GameScene::ensureSheets() {
 // The fixed parts come from the layout files; each part keeps its own depth in the scene.
 void GameScene::buildFromLayouts() {
     auto gameui = loadScreenLayout(kScreenLayout);
-    auto background = takeFromLayout(*gameui, "background", kZBack);
-    background->setContentSize({640, height_});
+    gameui->fitToHeight(height_);
+    setContentSize(gameui->getContentSize());
+    takeFromLayout(*gameui, "background", kZBack);
     auto header = takeFromLayout(*gameui, "header", kZHeader);
-    header->setPositionY(height_ - header->getContentSize().height);
     auto footer = takeFromLayout(*gameui, "footer", kZFooter);
     // The footer covers the closed panel's body; touches on it go nowhere.
     blockTouches(*footer);
-    panel_ = loadScreenLayout(kPanelLayout);
-    addChild(panel_, kZPanel);
-    panelClosedY_ = panel_->getPositionY();
-    buildTranscript(footer->getContentSize().height +
-                        bindNode<Node>(*panel_, "chooseBar")->getContentSize().height,
-                    header->getPositionY());
+    buildPanel();
+    buildTranscript(footer->getContentSize().height + panel_->barHeight(), header->getPositionY());
     bindHeader(*header);
-    bindPanelBar();
-    bindOptionButtons();
-    buildCover();
-    bindAidLooks();
+    buildOutcomeShow();
 }
 
 std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string& name, int z) {
@@ -153,7 +150,7 @@ std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string&
 void GameScene::buildTranscript(float bottom, float top) {
     GameLayer::Deps deps{game_.save(), game_.clock(), game_.content(), row_,
                          Engine::current() ? &Engine::current()->sound() : nullptr};
-    gameLayer_ = GameLayer::create(deps, sex_, charId_, {640, top - bottom});
+    gameLayer_ = GameLayer::create(deps, sex_, charId_, {getContentSize().width, top - bottom});
     gameLayer_->setName("transcript");
     gameLayer_->setPosition(0, bottom);
     transcriptY_ = bottom;
@@ -164,7 +161,7 @@ void GameScene::buildTranscript(float bottom, float top) {
     // A touch released outside the panel while it is open closes it. This watcher is in front of
     // everything and never swallows, so the controls still get their touches.
     auto watcher = Node::create();
-    watcher->setContentSize({640, height_});
+    watcher->setContentSize(getContentSize());
     auto listener = std::make_shared<TouchListener>();
     listener->swallow = false;
     listener->onBegan = [this](const Touch&) { return chooseSwitch_; };
@@ -173,92 +170,49 @@ void GameScene::buildTranscript(float bottom, float top) {
         if (chooseSwitch_ && !area.contains(t.location)) closePanel();
     };
     watcher->addTouchListener(listener);
-    addChild(watcher, 1000);
+    addChild(watcher, kZWatcher);
 }
 
 void GameScene::bindHeader(Node& header) {
-    onTap(*bindNode<Node>(header, "backBtn"), [this] { onBack(); });
-    title_ = bindNode<Label>(header, "titleText");
-    title_->setString(row_ ? row_->name : key_);
-    heartBar_ = bindNode<Node>(header, "heartBar");
-    heartBg_ = bindNode<Sprite>(header, "heartBg");
-    heart_ = bindNode<Sprite>(header, "heart");
-    heartFill_ = bindNode<Sprite>(header, "heartFill");
-    heartText_ = bindNode<Label>(header, "heartText");
-    onTouchDown(*heartBar_, [this] { showHeartToast(); });
-
-    status_ = StatusBar::create(game_.save(), game_.clock());
-    status_->placeSms(bindNode<Node>(header, "smsPlace")->getPosition());
-    status_->placeDiamonds(bindNode<Node>(header, "diamondPlace")->getPosition());
-    status_->onSmsTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
-    status_->onDiamondTap([this] { leaveTo({4, 2}, "slideInL", 0.4); });
-    status_->sms().setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
-    header.addChild(status_);
+    header_ = std::make_unique<ConversationHeader>(header, game_.save(), game_.clock());
+    header_->onBack([this] { onBack(); });
+    header_->setTitle(row_ ? row_->name : key_);
+    onTouchDown(*bindNode<Node>(header, "heartBar"),
+                [this] { header_->showImpressionToast(*this, height_, kToastZ); });
+    StatusBar& status = header_->status();
+    status.onSmsTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
+    status.onDiamondTap([this] { leaveTo({4, 2}, "slideInL", 0.4); });
+    status.sms().setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
 }
 
-void GameScene::bindPanelBar() {
-    onPress(*bindNode<Node>(*panel_, "chooseBar"),
-            {.down = {},
-             .tap = [this] { onChooseBar(); },
-             .cancelled = {},
-             .enabled = [this] { return !outcomeStarted_; }});
-    removeMarker_ = bindNode<Sprite>(*panel_, "removeMarker");
-    arrow_ = bindNode<Sprite>(*panel_, "arrowBtn");
-    onPress(*arrow_, {.down = {},
-                      .tap = [this] { togglePanel(); },
-                      .cancelled = {},
-                      .enabled = [this] { return !outcomeStarted_; }});
-    onTouchDown(*bindNode<Node>(*panel_, "helpBtn"), [this] {
-        if (chooseSwitch_) closePanel();
-        guide_->helpRequested(*this);
-    });
+void GameScene::buildOutcomeShow() {
+    outcome_ = OutcomeShow::create(
+        height_, [this](const std::string& path, bool always) { playSound(path, always); });
+    addChild(outcome_, kZOutcome);
 }
 
-void GameScene::bindOptionButtons() {
-    for (int k = 0; k < 3; ++k) {
-        auto button = bindNode<Sprite>(*panel_, "optionBtn" + std::to_string(k + 1));
-        const int which = k + 1;
-        Sprite* raw = button.get();
-        onPress(*button, {.down = [raw] { raw->setSpriteFrame("#btn_option_press.png"); },
-                          .tap =
-                              [this, raw, which] {
-                                  raw->setSpriteFrame("#btn_option.png");
-                                  onOption(which);
-                              },
-                          .cancelled = [raw] { raw->setSpriteFrame("#btn_option.png"); },
-                          .enabled = [this] { return !cover_->isVisible(); }});
-        optionBtns_[static_cast<std::size_t>(k)] = button;
-    }
+StatusBar& GameScene::statusBar() const {
+    return header_->status();
 }
 
-// The cover is an animation the layout cannot hold: it takes the place of "coverArea".
-void GameScene::buildCover() {
-    auto area = bindNode<Node>(*panel_, "coverArea");
-    cover_ = AnimationNode::create("Ani/singleAni/");
-    cover_->setName("cover");
-    cover_->setPosition(area->getPosition());
-    cover_->setContentSize(area->getContentSize());
-    cover_->setAnchorPoint(area->getAnchorPoint());
-    cover_->play("a2", true);
-    // The cover takes every touch on the options it hides.
-    blockTouches(*cover_);
-    panel_->addChild(cover_, area->getLocalZOrder());
-}
-
-// The instant-reply button above the bar; it and the remove marker carry a video mark when their
-// aid is paid by video.
-void GameScene::bindAidLooks() {
-    secondBack_ = bindNode<Sprite>(*panel_, "secondBackBtn");
-    if (instantReplyByVideo(game_.app().dm().data())) {
-        secondBack_->setSpriteFrame("#i_second_back_2.png");
-    }
-    onPress(*secondBack_, {.down = {},
-                           .tap = [this] { onSecondBackBtn(); },
-                           .cancelled = {},
-                           .enabled = [this] { return !outcomeStarted_ && !aidBusy_; }});
-    if (removeWorstByVideo(game_.app().dm().data())) {
-        removeMarker_->setSpriteFrame("#i_remove_bad_2.png");
-    }
+// The panel's controls call the screen's rules; the aids carry their video mark when paid by video.
+void GameScene::buildPanel() {
+    OptionsPanel::Actions actions{
+        .chooseBar = [this] { onChooseBar(); },
+        .arrow = [this] { togglePanel(); },
+        .help =
+            [this] {
+                if (chooseSwitch_) closePanel();
+                guide_->helpRequested(*this);
+            },
+        .secondBack = [this] { onSecondBackBtn(); },
+        .option = [this](int button) { onOption(button); },
+        .barEnabled = [this] { return !outcomeStarted_; },
+        .secondBackEnabled = [this] { return !outcomeStarted_ && !aidBusy_; }};
+    const auto& data = game_.app().dm().data();
+    panel_ = OptionsPanel::create(std::move(actions), instantReplyByVideo(data),
+                                  removeWorstByVideo(data));
+    addChild(panel_, kZPanel);
 }
 
 // ---- lifecycle -------------------------------------------------------------------------
@@ -273,7 +227,7 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     unscheduleUpdate();
-    status_->stop();
+    header_->status().stop();
     if (Engine* engine = Engine::current()) engine->sound().stopAllEffects();
     Scene::onExit();
 }
@@ -317,46 +271,17 @@ bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, do
 
 // ---- options ---------------------------------------------------------------------------
 
-void GameScene::clearOptionAttachments() {
-    // Removals inside a touch handler apply at the end of the frame: collect first.
-    for (auto& button : optionBtns_) {
-        std::vector<Node*> attached;
-        for (const auto& child : button->getChildren()) {
-            if (child->getName() == "optionText" || child->getName() == "tip") {
-                attached.push_back(child.get());
-            }
-        }
-        for (Node* n : attached)
-            n->setName("");
-        for (Node* n : attached)
-            button->removeChild(n);
-    }
-}
-
-void GameScene::setOptionText(int button, const std::string& text) {
-    Sprite& b = *optionBtns_[static_cast<std::size_t>(button - 1)];
-    auto label = RichLabel::create(text, 480, {kOptionText.r, kOptionText.g, kOptionText.b}, 26);
-    label->setName("optionText");
-    label->setAnchorPoint({0.5f, 1});
-    // Raised by 15 for every full 54 bytes, so longer texts stay inside the button.
-    const float lift = 15.f * static_cast<float>(text.size() / 54);
-    const Size size = b.getContentSize();
-    label->setPosition(size.width / 2, size.height / 2 + label->lineHeight() / 2 + lift);
-    b.addChild(label);
-}
-
 void GameScene::showOptions() {
-    clearOptionAttachments();
+    panel_->clearTexts();
     const auto slots = conversation_->options();
-    for (auto& button : optionBtns_)
-        button->setVisible(!conversation_->isClosingStage() && !conversation_->isFinished());
+    panel_->showButtons(!conversation_->isClosingStage() && !conversation_->isFinished());
     for (const auto& slot : slots) {
         auto line = game_.content().scriptLine(key_, slot.line);
-        setOptionText(slot.button, line && !line->empty() ? line->front() : std::string());
+        panel_->setOptionText(slot.button, line && !line->empty() ? line->front() : std::string());
     }
     if (!conversation_->isRegularStage()) {
-        optionBtns_[1]->setVisible(true);
-        secondBack_->setVisible(false);
+        panel_->showButton(2, true);
+        panel_->showSecondBack(false);
         return;
     }
     placeTip();
@@ -366,21 +291,13 @@ void GameScene::placeTip() {
     if (charId_ != 1) return;
     const bool great = conversation_->tipIsGreat();
     const int button = great ? conversation_->bestButton() : conversation_->worstButton();
-    if (button == 0) return;
-    Sprite& b = *optionBtns_[static_cast<std::size_t>(button - 1)];
-    auto tip = Sprite::create(great ? "ui/great.png" : "ui/bad.png");
-    tip->setName("tip");
-    tip->setScale(great ? 0.25f : 0.3f);
-    tip->setOpacity(220);
-    tip->setPosition(b.getContentSize().width - 40, b.getContentSize().height / 2);
-    b.addChild(tip);
+    if (button != 0) panel_->placeTip(button, great);
 }
 
 void GameScene::applyRemoveHide() {
     if (!conversation_->removeFlag() || !conversation_->isRegularStage()) return;
     const int hidden = conversation_->removeId();
-    if (hidden >= 1 && hidden <= 3)
-        optionBtns_[static_cast<std::size_t>(hidden - 1)]->setVisible(false);
+    panel_->showButton(hidden, false);
 }
 
 void GameScene::openPanel() {
@@ -389,27 +306,24 @@ void GameScene::openPanel() {
         showCover("1");
         conversation_->blockRemoveForVisit();
     }
-    if (!conversation_->removeFlag()) removeMarker_->setVisible(true);
+    if (!conversation_->removeFlag()) panel_->showRemoveMarker(true);
     chooseSwitch_ = true;
-    panel_->stopAllActions();
-    panel_->runAction(MoveTo::create(kSlideSeconds, {0, panelClosedY_ + kSlide}));
+    panel_->slideOpen();
     if (conversation_->stageStart() > 1) {
         gameLayer_->stopAllActions();
-        gameLayer_->runAction(MoveTo::create(kSlideSeconds, {0, transcriptY_ + kSlide}));
+        gameLayer_->runAction(
+            MoveTo::create(kSlideSeconds, {0, transcriptY_ + panel_->slideDistance()}));
     }
-    arrow_->setRotation(90);
     guide_->panelOpened(*this, game_.save().getGuideType());
 }
 
 void GameScene::closePanel() {
-    removeMarker_->setVisible(false);
+    panel_->showRemoveMarker(false);
     if (!chooseSwitch_) return;
     chooseSwitch_ = false;
-    panel_->stopAllActions();
-    panel_->runAction(MoveTo::create(kSlideSeconds, {0, panelClosedY_}));
+    panel_->slideClosed();
     gameLayer_->stopAllActions();
     gameLayer_->runAction(MoveTo::create(kSlideSeconds, {0, transcriptY_}));
-    arrow_->setRotation(-90);
 }
 
 void GameScene::togglePanel() {
@@ -431,24 +345,24 @@ void GameScene::onChooseBar() {
 }
 
 void GameScene::onOption(int button) {
-    if (outcomeStarted_ || cover_->isVisible()) return;
+    if (outcomeStarted_ || panel_->coverShown()) return;
     guide_->optionChosen(*this, game_.save().getGuideType());
-    removeMarker_->setVisible(false);
+    panel_->showRemoveMarker(false);
     // The closing line and the date's outcome are one action: a kill between them would leave
     // a finished conversation without its outcome.
     SaveStore::Transaction action(game_.save());
     auto choice = conversation_->choose(button);
     if (!choice) return;
     if (!choice->closingSent) {
-        status_->sms().refresh();
-        if (!instant_) secondBack_->setVisible(true);
+        header_->status().sms().refresh();
+        if (!instant_) panel_->showSecondBack(true);
         updateHeart();
     }
     gameLayer_->addMessageToLv2(choice->text);
     if (!choice->score.empty()) showResultAnimation(choice->score);
     closePanel();
-    showCover(conversation_->isFinished() ? "2" : "3", true);
-    clearOptionAttachments();
+    showCover("3", true);  // the finished skin "2" is for a screen reopened after the date
+    panel_->clearTexts();
     if (!conversation_->isFinished()) showOptions();
     if (choice->closingSent) success();
 }
@@ -474,26 +388,22 @@ void GameScene::deliverOwnAnswer() {
     auto delivery = conversation_->deliverAnswer();
     if (!delivery) return;  // an instant reply delivered it already
     if (delivery->removedOptionBack) {
-        for (auto& b : optionBtns_)
-            b->setVisible(true);
-        if (chooseSwitch_) removeMarker_->setVisible(true);
+        panel_->showButtons(true);
+        if (chooseSwitch_) panel_->showRemoveMarker(true);
     }
     guide_->answerArrived(*this, game_.save().getGuideType());
     gameLayer_->addCharacterLine(delivery->line);
     hideCover();
-    secondBack_->setVisible(false);
+    panel_->showSecondBack(false);
     if (delivery->outOfSms) {
         showCover("1");
-        removeMarker_->setVisible(false);
+        panel_->showRemoveMarker(false);
     }
 }
 
 void GameScene::showInstantDelivery(const Conversation::Delivery& delivery) {
-    secondBack_->setVisible(false);
-    if (delivery.removedOptionBack) {
-        for (auto& b : optionBtns_)
-            b->setVisible(true);
-    }
+    panel_->showSecondBack(false);
+    if (delivery.removedOptionBack) panel_->showButtons(true);
     gameLayer_->addCharacterLine(delivery.line);
     hideCover();
     if (chooseSwitch_) closePanel();
@@ -507,58 +417,19 @@ void GameScene::onSmsCredited(const SmsEnergy::Tick& tick) {
 // ---- cover, heart --------------------------------------------------------------------------
 
 const std::string& GameScene::coverSkin() const {
-    static const std::string none;
-    return cover_->isVisible() ? cover_->skin() : none;
+    return panel_->coverSkin();
 }
 
 void GameScene::showCover(const std::string& skin, bool fade) {
-    cover_->setSkin(skin);
-    cover_->setVisible(true);
-    cover_->stopAllActions();
-    if (fade) {
-        cover_->setOpacity(0);
-        cover_->runAction(FadeIn::create(0.3));
-    } else {
-        cover_->setOpacity(255);
-    }
+    panel_->showCover(skin, fade);
 }
 
 void GameScene::hideCover() {
-    cover_->stopAllActions();
-    cover_->setVisible(false);
+    panel_->hideCover();
 }
 
 void GameScene::updateHeart() {
-    const int i = conversation_->impression();
-    heart_->setSpriteFrame(dateSucceeds(i) ? "#heart_red.png" : "#heart_blue.png");
-    heartFill_->setScaleX(0.7f * static_cast<float>(std::clamp(i, 0, 100)) / 100.f);
-    heartText_->setString(std::to_string(i) + "%");
-}
-
-void GameScene::showHeartToast() {
-    if (heartToast_) return;
-    const int i = conversation_->impression();
-    auto toast = Sprite::create("#i_frame2.png");
-    if (toast->getContentSize().width <= 0) toast->setContentSize({240, 120});
-    toast->setName("heartToast");
-    toast->setPosition(320, height_ / 2 + 100);
-    const Size s = toast->getContentSize();
-    auto title = Label::create(kHeartTitle, 20, {}, TextHAlign::Center);
-    title->setPosition(s.width / 2, s.height / 2 + 14);
-    toast->addChild(title);
-    auto value = Label::create(std::to_string(i) + "%", 26);
-    value->setName("heartToastValue");
-    value->setTextColor(dateSucceeds(i) ? Color4B{208, 57, 100, 255} : Color4B{57, 208, 226, 255});
-    value->setPosition(s.width / 2, 22);
-    toast->addChild(value);
-    toast->setScale(0.8f);
-    toast->runAction(Sequence::create(ScaleTo::create(0.2, 1.15f), ScaleTo::create(0.1, 1.f),
-                                      DelayTime::create(1.0), CallFunc::create([this] {
-                                          if (heartToast_) heartToast_->removeFromParent();
-                                          heartToast_.reset();
-                                      })));
-    addChild(toast, 200);
-    heartToast_ = toast;
+    header_->showImpression(conversation_->impression());
 }
 
 }  // namespace hl

@@ -5,10 +5,12 @@
 #include "app/GameContext.h"
 #include "app/layers/FindLayer.h"
 #include "app/layers/JingPinShop.h"
+#include "app/layers/KeepLayer.h"
 #include "app/layers/RoleIntro.h"
 #include "app/layers/ShopLayer.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/TalkLayer.h"
+#include "app/scenes/FriendScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/utils/SaveStore.h"
 
@@ -40,8 +42,14 @@ MainPages gamePages() {
         };
         return list;
     });
+    pages.add(2, [](MainScene& main, GameContext& game, float height) {
+        return std::make_shared<KeepLayer>(game, &main, height);
+    });
     pages.add(3, [](MainScene& main, GameContext& game, float height) {
         auto discover = std::make_shared<FindLayer>(game, main, height);
+        discover->makeFriendScene = [&main, &game] {
+            return std::make_shared<FriendScene>(game, &main, main.getContentSize().height);
+        };
         discover->makeJingPinShop = [&main, &game] {
             return std::make_shared<JingPinShop>(game, &main, main.getContentSize().height);
         };

@@ -347,6 +347,12 @@ void MainScene::setDiamondsNums(long long n) {
     status_->showDiamonds(n);
 }
 
+void MainScene::setImageFrame(std::shared_ptr<Node> frame) {
+    if (imageFrame_) imageFrame_->removeFromParent();
+    imageFrame_ = std::move(frame);
+    if (imageFrame_) addChild(imageFrame_, 20);
+}
+
 void MainScene::relaodSmsAndDiaUI() {
     status_->sms().refresh();
     const long long old = diamondsNums_;

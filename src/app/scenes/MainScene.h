@@ -75,10 +75,16 @@ class MainScene final : public Scene, public SceneCallbacks {
     void setGuideId(long long guideId) { guideId_ = guideId; }
     // A screen that spent diamonds shows the new stored count here.
     void setDiamondsNums(long long n);
+    // The slot of the contacts' help bubble (Image_frame): at most one is up over the pages. A
+    // new one (or none) removes the one held.
+    void setImageFrame(std::shared_ptr<Node> frame);
+    [[nodiscard]] Node* imageFrame() const { return imageFrame_.get(); }
 
     [[nodiscard]] int pageIndex() const { return pageIndex_; }
     [[nodiscard]] int shopSubPage() const { return shopSubPage_; }
     [[nodiscard]] long long guideId() const { return guideId_; }
+    // The tutorial's seam, for the sub-screens that have steps of their own (the friend circle).
+    [[nodiscard]] MainScreenGuide& guide() const { return *guide_; }
     [[nodiscard]] Node* curLayer() const { return curLayer_.get(); }
     [[nodiscard]] TalkLayer* talklayer() const;
     [[nodiscard]] long long diamondsNums() const { return diamondsNums_; }
@@ -142,6 +148,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<Node> pages_[4];
     std::shared_ptr<Node> pageContents_[4];
     std::shared_ptr<Node> curLayer_;
+    std::shared_ptr<Node> imageFrame_;
 };
 
 // The main screen while one exists, else nullptr.

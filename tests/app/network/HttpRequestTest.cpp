@@ -274,5 +274,22 @@ TEST_F(HttpRequestTest, RewardsSkipWhatIsNotAnObjectAndApplyTheRest) {
     EXPECT_EQ(body["imei"], "unknown");
 }
 
+// The rewards of a code are one action of the store: a refused write keeps neither.
+TEST_F(HttpRequestTest, RewardsAreKeptTogetherOrNotAtAll) {
+    ScriptedServer server;
+    startGame(server.url());
+    t.save().setSmsNums(20);
+    const long long diamonds = t.save().getDiamondsNums();
+    server.answer =
+        redeemAnswer(json::parse(R"([{"type":"jewel","num":10}, {"type":"message","num":5}])"));
+    t.failing.failing = true;
+    t.failing.onlyKey = "smsnums";
+    redeem("ZZ1234ZZ");
+    ASSERT_TRUE(t.waitForHttp());
+    EXPECT_EQ(t.save().getDiamondsNums(), diamonds);
+    EXPECT_EQ(t.save().getSmsNums(), 20);
+    EXPECT_EQ(dialogs.size(), 1u) << "the player is told the save failed";
+}
+
 }  // namespace
 }  // namespace hl

@@ -92,24 +92,24 @@ TEST_F(DiscoverySave, PaymentsSpendOnlyWithEnoughDiamonds) {
     long long balance = 0;
     save().setDiamondsNums(9);
     save().setShakeId("girl", 4);
-    EXPECT_FALSE(payReshake(save(), "girl", balance));
+    EXPECT_EQ(payReshake(save(), "girl", balance), Payment::TooFewDiamonds);
     EXPECT_EQ(save().getShakeId("girl"), 4);
     save().setDiamondsNums(10);
-    EXPECT_TRUE(payReshake(save(), "girl", balance));
+    EXPECT_EQ(payReshake(save(), "girl", balance), Payment::Paid);
     EXPECT_EQ(balance, 0);
     EXPECT_EQ(save().getShakeId("girl"), 0);
     save().setDiamondsNums(30);
     save().setShakeDate("girl", 777);
-    EXPECT_FALSE(paySkip(save(), "girl", 119, balance));
+    EXPECT_EQ(paySkip(save(), "girl", 119, balance), Payment::TooFewDiamonds);
     EXPECT_EQ(save().getShakeDate("girl"), 777);
-    EXPECT_TRUE(paySkip(save(), "girl", 19, balance));
+    EXPECT_EQ(paySkip(save(), "girl", 19, balance), Payment::Paid);
     EXPECT_EQ(save().getDiamondsNums(), 11);
     EXPECT_EQ(save().getShakeDate("girl"), 0);
-    EXPECT_FALSE(payScan(save(), "girl", balance));
+    EXPECT_EQ(payScan(save(), "girl", balance), Payment::TooFewDiamonds);
     save().setDiamondsNums(20);
     save().setSweepChatIds("girl", "12#13");
     save().setSweepDate("girl", 99999);
-    EXPECT_TRUE(payScan(save(), "girl", balance));
+    EXPECT_EQ(payScan(save(), "girl", balance), Payment::Paid);
     EXPECT_EQ(save().getSweepChatIds("girl"), "");
     EXPECT_EQ(save().getSweepDate("girl"), 0);
 }
@@ -156,11 +156,12 @@ TEST_F(DiscoverySave, CardStartsByMode) {
 
     failedChat(5);
     save().setDiamondsNums(19);
-    EXPECT_FALSE(startDate(save(), events, "girl", 5, CardMode::RedateNow, 0, balance));
+    EXPECT_EQ(startDate(save(), events, "girl", 5, CardMode::RedateNow, 0, balance),
+              Payment::TooFewDiamonds);
     EXPECT_EQ(save().getLostList("girl"), "5");
     EXPECT_TRUE(events.events.empty());
     save().setDiamondsNums(25);
-    EXPECT_TRUE(startDate(save(), events, "girl", 5, CardMode::RedateNow, 0, balance));
+    EXPECT_EQ(startDate(save(), events, "girl", 5, CardMode::RedateNow, 0, balance), Payment::Paid);
     EXPECT_EQ(balance, 5);
     expectFresh(5);
     EXPECT_EQ(events.events,
@@ -168,7 +169,7 @@ TEST_F(DiscoverySave, CardStartsByMode) {
 
     events.events.clear();
     failedChat(6);
-    EXPECT_TRUE(startDate(save(), events, "girl", 6, CardMode::Redate, 0, balance));
+    EXPECT_EQ(startDate(save(), events, "girl", 6, CardMode::Redate, 0, balance), Payment::Paid);
     EXPECT_EQ(save().getDiamondsNums(), 5);
     expectFresh(6);
     EXPECT_EQ(events.events, (std::vector<std::string>{"girl6 role_failtimes"}));
@@ -180,7 +181,7 @@ TEST_F(DiscoverySave, CardStartsByMode) {
     save().setSweepChatIds("girl", "18");
     save().setNewMessageNums("girl", 0);
     save().setDiamondsNums(100);
-    EXPECT_TRUE(startDate(save(), events, "girl", 18, CardMode::Unlock, 0, balance));
+    EXPECT_EQ(startDate(save(), events, "girl", 18, CardMode::Unlock, 0, balance), Payment::Paid);
     EXPECT_EQ(save().getRemainSweepIds("girl"), "null");
     EXPECT_EQ(save().getSweepChatIds("girl"), "");
     EXPECT_EQ(save().getTalkList("girl"), "1#18");
@@ -191,7 +192,7 @@ TEST_F(DiscoverySave, CardStartsByMode) {
 
     events.events.clear();
     save().setShakeId("girl", 7);
-    EXPECT_TRUE(startDate(save(), events, "girl", 7, CardMode::Meet, 4242, balance));
+    EXPECT_EQ(startDate(save(), events, "girl", 7, CardMode::Meet, 4242, balance), Payment::Paid);
     EXPECT_EQ(save().getShakeId("girl"), 0);
     EXPECT_EQ(save().getShakeDate("girl"), 4242);
     EXPECT_EQ(save().getShakeCounts("girl"), 1);
@@ -199,6 +200,41 @@ TEST_F(DiscoverySave, CardStartsByMode) {
     EXPECT_EQ(events.events, (std::vector<std::string>{"girl7 role_unlock"}));
     EXPECT_EQ(startImage(CardMode::Unlock), std::string("#i_100_yue.png"));
     EXPECT_EQ(cardModeFrom(9), CardMode::View);
+}
+
+// A full disk while a find is unlocked or a cooldown skipped: the payment and what it buys are
+// one action, so nothing of it is kept, no event is sent and the player is told.
+TEST_F(DiscoverySave, AStoreFailureKeepsNoHalfOfAPaidStart) {
+    std::vector<std::string> dialogs;
+    t.game->globals().showDialogFn = [&](const std::string& text) { dialogs.push_back(text); };
+    FakeAnalytics& events = *t.analytics;
+    save().setTalkList("girl", "1");
+    save().setRemainSweepIds("girl", "12#18");
+    save().setSweepChatIds("girl", "12#18");
+    save().setDiamondsNums(150);
+    t.failing.failing = true;
+    t.failing.onlyKey = "girlcurIndex18";  // the last write of the start: the others went through
+    long long balance = 0;
+    EXPECT_EQ(startDate(save(), events, "girl", 18, CardMode::Unlock, 0, balance),
+              Payment::NotSaved);
+    EXPECT_EQ(balance, 150);
+    EXPECT_EQ(save().getDiamondsNums(), 150);
+    EXPECT_EQ(save().getRemainSweepIds("girl"), "12#18");
+    EXPECT_EQ(save().getSweepChatIds("girl"), "12#18");
+    EXPECT_EQ(save().getTalkList("girl"), "1");
+    EXPECT_TRUE(events.events.empty());
+    ASSERT_EQ(dialogs.size(), 1u);
+
+    save().setShakeDate("girl", 777);
+    t.failing.onlyKey = "girlshakedate";
+    EXPECT_EQ(paySkip(save(), "girl", 19, balance), Payment::NotSaved);
+    EXPECT_EQ(save().getDiamondsNums(), 150);
+    EXPECT_EQ(balance, 150);
+
+    t.failing.failing = false;
+    EXPECT_EQ(startDate(save(), events, "girl", 18, CardMode::Unlock, 0, balance), Payment::Paid);
+    EXPECT_EQ(save().getDiamondsNums(), 50);
+    EXPECT_EQ(save().getTalkList("girl"), "1#18");
 }
 
 TEST_F(DiscoverySave, BadgesAtCreation) {

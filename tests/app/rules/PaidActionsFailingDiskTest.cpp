@@ -39,12 +39,12 @@ TEST(PaidActionsOnAFullDisk, NothingIsSpentNothingIsGainedAndThePlayerIsTold) {
         {"scan",
          [](test::TestGame& t) {
              long long balance = 0;
-             return discovery::payScan(t.save(), "girl", balance);
+             return discovery::payScan(t.save(), "girl", balance) == discovery::Payment::Paid;
          }},
         {"reshake",
          [](test::TestGame& t) {
              long long balance = 0;
-             return discovery::payReshake(t.save(), "girl", balance);
+             return discovery::payReshake(t.save(), "girl", balance) == discovery::Payment::Paid;
          }},
         {"shake find",
          [](test::TestGame& t) {
@@ -54,7 +54,8 @@ TEST(PaidActionsOnAFullDisk, NothingIsSpentNothingIsGainedAndThePlayerIsTold) {
          [](test::TestGame& t) {
              long long balance = 0;
              return discovery::startDate(t.save(), *t.analytics, "girl", 12,
-                                         discovery::CardMode::Unlock, 1797998400, balance);
+                                         discovery::CardMode::Unlock, 1797998400,
+                                         balance) == discovery::Payment::Paid;
          }},
     };
     for (const auto& action : actions) {

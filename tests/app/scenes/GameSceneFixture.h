@@ -29,6 +29,7 @@
 #include "platform/record/RecordStore.h"
 #include "platform/shell/Shell.h"
 #include "platform/window/Window.h"
+#include "support/FailingStore.h"
 #include "support/StoreViews.h"
 
 namespace hl::test {
@@ -83,7 +84,7 @@ class GameSceneBed {
         stop();
         content = ContentTables::fromTexts(fixture.texts());
         GameServices services;
-        services.kv = std::make_unique<KvView>(kv);
+        services.kv = std::make_unique<KvView>(failing);
         services.records = std::make_unique<RecordView>(records);
         auto s = std::make_unique<FakeShell>();
         shell = s.get();
@@ -204,6 +205,7 @@ class GameSceneBed {
     VirtualClock clock{1797998400};  // 2026-12-23 12:00 in Asia/Shanghai
     Scheduler scheduler;
     MemoryKeyValueStore kv;
+    FailingStore failing{kv};  // the game writes through this: tests turn failures on
     MemoryRecordStore records;
     ContentFixture fixture;
     std::shared_ptr<const ContentSource> content;

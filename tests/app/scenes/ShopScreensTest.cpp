@@ -122,6 +122,42 @@ TEST_F(ShopScreensTest, ExchangeFillingTheCountStopsTheRefillAndTooFewDiamondsCh
     EXPECT_EQ(main.diamondsText(), "55");
 }
 
+// A full disk: a claim or an exchange is one write of the store, so a refused write leaves the
+// tier, the diamonds and the SMS as they were, and the player sees the save dialog.
+TEST_F(ShopScreensTest, WithTheStoreFailingAClaimAndAnExchangeChangeNothing) {
+    player();
+    std::vector<std::string> dialogs;
+    bed.save().setDiamondsNums(40);
+    bed.save().setSmsNums(30);
+    bed.save().setAchNumByName("friend", 1);
+    MainScene& main = openShop(4);
+    bed.game->globals().showDialogFn = [&](const std::string& t) { dialogs.push_back(t); };
+    bed.failing.failing = true;
+    bed.failing.onlyKey = "diamondsnums";  // the level's write goes through, the diamonds' not
+    ASSERT_TRUE(bed.tap("receiveBtn1"));
+    EXPECT_EQ(bed.save().getAchLevelByName("friend"), 0);
+    EXPECT_EQ(bed.save().getDiamondsNums(), 40);
+    EXPECT_TRUE(claimEnabled(1)) << "still claimable";
+    EXPECT_TRUE(bed.visible("achBadge"));
+    EXPECT_TRUE(bed.analytics->bonuses.empty());
+    EXPECT_EQ(dialogs.size(), 1u);
+
+    bed.failing.onlyKey = "smsnums";
+    shop(main).gotoPage(3);
+    bed.run(1.1);  // the sub-page has turned, the shared tap guard is over
+    ASSERT_TRUE(bed.tap("smsCard1"));
+    EXPECT_EQ(bed.save().getDiamondsNums(), 40);
+    EXPECT_EQ(bed.save().getSmsNums(), 30);
+    EXPECT_EQ(main.diamondsText(), "40");
+    EXPECT_EQ(dialogs.size(), 2u);
+
+    bed.failing.failing = false;
+    bed.run(1.1);
+    ASSERT_TRUE(bed.tap("smsCard1"));
+    EXPECT_EQ(bed.save().getSmsNums(), 40);
+    EXPECT_EQ(bed.save().getDiamondsNums(), 20);
+}
+
 TEST_F(ShopScreensTest, EveryEntryLandsOnItsSubPageAndTouchesAreCounted) {
     player();
     MainScene& main = openShop(4);
