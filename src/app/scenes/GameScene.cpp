@@ -240,6 +240,16 @@ void GameScene::update(double dt) {
     if (game_.app().getTableSize() < before && director()) director()->requestFrame();
 }
 
+Vec2 GameScene::heartCentre() const {
+    const Node* plate = findByName("heartBg");
+    return plate ? plate->getWorldBoundingBox().center() : header_->heartWorld();
+}
+
+Vec2 GameScene::toggleBarCentre() const {
+    const Node* bar = findByName("chooseBar");
+    return bar ? Vec2{320, bar->getWorldBoundingBox().center().y} : Vec2{320, 505};
+}
+
 void GameScene::onBack() {
     if (card_) {
         closeCard();
@@ -253,6 +263,10 @@ void GameScene::openCard(std::shared_ptr<Node> card) {
     if (!card) return;
     addChild(card, kZCard);
     card_ = std::move(card);
+    TutorialSpot spot;
+    spot.host = this;
+    spot.charId = charId_;
+    reachTutorial(TutorialMoment::DetailCardOpened, spot);
 }
 
 void GameScene::closeCard() {
