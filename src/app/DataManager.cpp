@@ -64,6 +64,14 @@ void DataManager::writeRecord() {
     deps_.records.save(toJson(data_));
 }
 
+bool DataManager::writeNow() {
+    if (_waitToSave) {
+        deps_.scheduler.cancel(saveTimer_);
+        _waitToSave = false;
+    }
+    return deps_.records.save(toJson(data_));
+}
+
 void DataManager::saveData(bool immediate) {
     if (immediate) {
         writeRecord();

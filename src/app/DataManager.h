@@ -58,6 +58,9 @@ class DataManager {
     // Saves the record: coalesced (one write a second after the first request) unless
     // `immediate`.
     void saveData(bool immediate = false);
+    // Writes the record at once; false when the store refused it (nothing of a player action
+    // that needs the record on disk may then be kept).
+    [[nodiscard]] bool writeNow();
     // Writes a pending coalesced save now (orderly exit).
     void flush();
     [[nodiscard]] bool waitToSave() const { return _waitToSave; }

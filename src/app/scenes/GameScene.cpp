@@ -6,6 +6,7 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/items/ContentTables.h"
+#include "app/layers/DetailLayer.h"
 #include "app/layers/GameEffects.h"
 #include "app/layers/GameLayer.h"
 #include "app/layers/OptionsPanel.h"
@@ -34,6 +35,11 @@ namespace {
 constexpr const char* kScreenLayout = "csb/gameui.csb";
 
 constexpr const char* kHeartTitle = "当前好感度\n\n70%以上即可约成";
+
+// The header while the detail card is open, and after it closes.
+constexpr const char* kCardTitle = "详细信息";
+constexpr const char* kCardBack = "返回";
+constexpr const char* kBackText = "信息";
 
 constexpr double kSlideSeconds = 0.1;  // the transcript follows the panel
 
@@ -145,8 +151,9 @@ void GameScene::buildTranscript(float bottom, float top) {
     gameLayer_->setName("transcript");
     gameLayer_->setPosition(0, bottom);
     transcriptY_ = bottom;
-    // The detail card (opened from an avatar) is not part of this screen yet: the tap is ignored.
-    gameLayer_->setOnAvatarTap([] {});
+    // The character's avatar opens the detail card over the conversation.
+    gameLayer_->setOnAvatarTap(
+        [this] { openCard(std::make_shared<DetailLayer>(game_, *this, charId_, 0)); });
     addChild(gameLayer_, kZTranscript);
 
     // A touch released outside the panel while it is open closes it. This watcher is in front of
@@ -168,6 +175,7 @@ void GameScene::bindHeader(Node& header) {
     onTap(*bindNode<Node>(header, "backBtn"), [this] { onBack(); });
     title_ = bindNode<Label>(header, "titleText");
     title_->setString(row_ ? row_->name : key_);
+    backText_ = bindNode<Label>(header, "backText");
     heartBar_ = bindNode<Node>(header, "heartBar");
     heartBg_ = bindNode<Sprite>(header, "heartBg");
     heart_ = bindNode<Sprite>(header, "heart");
@@ -242,12 +250,16 @@ void GameScene::openCard(std::shared_ptr<Node> card) {
     if (!card) return;
     addChild(card, kZCard);
     card_ = std::move(card);
+    title_->setString(kCardTitle);
+    backText_->setString(kCardBack);
 }
 
 void GameScene::closeCard() {
     if (!card_) return;
     card_->removeFromParent();
     card_.reset();
+    title_->setString(row_ ? row_->name : key_);
+    backText_->setString(kBackText);
 }
 
 bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, double seconds) {

@@ -138,7 +138,7 @@ class GameScene final : public Scene, public SceneCallbacks {
 
     std::shared_ptr<GameLayer> gameLayer_;
     std::shared_ptr<OptionsPanel> panel_;
-    std::shared_ptr<Label> title_;
+    std::shared_ptr<Label> title_, backText_;
     std::shared_ptr<Node> heartBar_;
     std::shared_ptr<Sprite> heart_;
     std::shared_ptr<Sprite> heartBg_;

@@ -5,6 +5,8 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/layers/FindLayer.h"
+#include "app/layers/FriendInfo.h"
 #include "app/layers/LoginLayer.h"
 #include "app/layers/RateLayer.h"
 #include "app/layers/SmsCounter.h"
@@ -77,6 +79,8 @@ BuiltScene MainScene::build(GameContext& game, const SceneArgs& args, const Main
                             const MainScreenGuideFactory& guides) {
     auto scene = std::make_shared<MainScene>(game, sceneArgInt(args, 0, 1), sceneArgInt(args, 1, 1),
                                              &pages, guides ? guides() : nullptr);
+    const auto* extra = args.size() > 2 ? std::get_if<std::string>(&args[2]) : nullptr;
+    if (extra && *extra == kOpenGiftShop) scene->openGiftShopOnEntry();
     return {scene, scene.get()};
 }
 
@@ -187,6 +191,16 @@ void MainScene::buildPages(const MainPages& pages) {
     }
 }
 
+Node* MainScene::friendlayer() const {
+    return friendlayer_.lock().get();
+}
+
+void MainScene::openGiftShopOnEntry() {
+    if (auto page = friendlayer_.lock()) page->removeFromParent();
+    friendlayer_.reset();
+    if (auto* discover = dynamic_cast<FindLayer*>(pageContent(3))) discover->onJingPinClick();
+}
+
 Node* MainScene::pageContent(int n) const {
     return n >= 1 && n <= 4 ? pageContents_[n - 1].get() : nullptr;
 }
@@ -214,7 +228,7 @@ Node* MainScene::page(int n) const {
 void MainScene::applyArguments(int charId) {
     if (pageIndex_ == 2) {
         // The friend profile of (partner sex, charId) opens on top as `friendlayer`.
-        logLine("MainScene", "init", "好友资料 " + role_ + std::to_string(charId));
+        if (charId > 0) friendlayer_ = FriendInfo::open(game_, *this, role_, charId);
     } else if (pageIndex_ == 4) {
         if (charId == 2) {
             pushDiamondsAdLayer();
