@@ -36,6 +36,8 @@ struct Stats {
     std::vector<double> loginMs, redeemMs;
     long long errors = 0;
     long long paid = 0;
+    long long sentOk = 0;
+    std::map<std::string, long long> errorKinds;  // "status 500", "connection: Read" ...
 };
 
 std::string form(int code, const json& body) {
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
     auto player = [&] {
         httplib::Client client(o.host, o.port);
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);  // as libcurl does in the game
         client.set_read_timeout(5, 0);
         Stats mine;
         std::vector<std::string> myPaid;
@@ -118,8 +121,15 @@ int main(int argc, char** argv) {
             auto res = client.Post("/vemdo/main.php", form(code, body),
                                    "application/x-www-form-urlencoded");
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+            const long long sent = mine.sentOk;
+            if (res && res->status == 200) ++mine.sentOk;
             if (!res || res->status != 200) {
                 ++mine.errors;
+                const double ms = times.back();
+                ++mine.errorKinds[(res ? "status " + std::to_string(res->status)
+                                       : "connection: " + httplib::to_string(res.error())) +
+                                  (ms >= 4900 ? " (time-out)" : " (at once)") +
+                                  (sent == 0 ? " on a new connection" : "")];
                 return nullptr;
             }
             json outer = json::parse(res->body, nullptr, false);
@@ -149,6 +159,8 @@ int main(int argc, char** argv) {
         total.loginMs.insert(total.loginMs.end(), mine.loginMs.begin(), mine.loginMs.end());
         total.redeemMs.insert(total.redeemMs.end(), mine.redeemMs.begin(), mine.redeemMs.end());
         total.errors += mine.errors;
+        for (const auto& [kind, n] : mine.errorKinds)
+            total.errorKinds[kind] += n;
         for (const auto& c : myPaid)
             ++paidPerCode[c];
     };
@@ -172,5 +184,7 @@ int main(int argc, char** argv) {
                 paidPerCode.size());
     std::printf("requests %.0f (%.0f/s), errors %lld, codes paid twice %lld\n", all, all / elapsed,
                 total.errors, doublePaid);
+    for (const auto& [kind, n] : total.errorKinds)
+        std::printf("  error %s: %lld\n", kind.c_str(), n);
     return total.errors == 0 && doublePaid == 0 ? 0 : 1;
 }

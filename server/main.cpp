@@ -11,6 +11,7 @@
 
 #include "server/Codes.h"
 #include "server/GameServer.h"
+#include "server/ModuleSigning.h"
 #include "server/PostgresServerStore.h"
 #include "server/SqliteServerStore.h"
 
@@ -22,9 +23,13 @@ constexpr const char* kUsage =
     "usage:\n"
     "  heartline-server [--listen HOST:PORT] (--data DIR | --postgres CONNINFO)\n"
     "                   [--rate REQUESTS_PER_SECOND] [--max-body BYTES] [--threads N] [--quiet]\n"
+    "                   [--updates UPDATES_DIR [--package-rate BYTES_PER_SECOND]]\n"
     "  heartline-server mint-codes (--data DIR | --postgres CONNINFO) --batch XXYY --count N\n"
     "                   --jewel D --message S [--days VALID_DAYS]\n"
-    "  heartline-server redemptions (--data DIR | --postgres CONNINFO) [--batch XXYY]\n";
+    "  heartline-server redemptions (--data DIR | --postgres CONNINFO) [--batch XXYY]\n"
+    "  heartline-server keygen --key SECRET_KEY_FILE\n"
+    "  heartline-server sign --key SECRET_KEY_FILE --from FOLDER --updates UPDATES_DIR\n"
+    "                   --id ID --version X.Y.Z --local-path PATH [--channel NAME[,NAME...]]\n";
 
 int fail(const std::string& text) {
     std::fprintf(stderr, "[Server:args]: %s\n%s", text.c_str(), kUsage);
@@ -151,6 +156,12 @@ std::optional<ServerOptions> serverOptions(const std::map<std::string, std::stri
         o.threads = static_cast<int>(*threads);
     }
     o.logRequests = flags.count("--quiet") == 0;
+    if (auto it = flags.find("--updates"); it != flags.end()) o.updatesFolder = it->second;
+    if (auto it = flags.find("--package-rate"); it != flags.end()) {
+        auto rate = wholeNumber(it->second, 1, 1LL << 40);
+        if (!rate) return std::nullopt;
+        o.packageRate = static_cast<std::size_t>(*rate);
+    }
     return o;
 }
 
@@ -165,6 +176,9 @@ int main(int argc, char** argv) {
         std::printf("%s", kUsage);
         return 0;
     }
+    // The update key's commands need no store.
+    if (command == "keygen") return keygenCommand(*flags);
+    if (command == "sign") return signCommand(*flags);
     if (flags->count("--data") == flags->count("--postgres"))
         return fail("give exactly one of --data DIR and --postgres CONNINFO");
     try {
@@ -178,7 +192,7 @@ int main(int argc, char** argv) {
         }
         if (command != "serve") return fail("unknown command " + command);
         auto options = serverOptions(*flags);
-        if (!options) return fail("bad --listen, --rate, --max-body or --threads");
+        if (!options) return fail("bad --listen, --rate, --max-body, --threads or --package-rate");
         auto store = openStore(*flags, std::min(options->threads, 16));
         return serve(*store, *options);
     } catch (const StoreError& e) {

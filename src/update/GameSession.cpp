@@ -6,11 +6,14 @@
 #include "app/MyApp.h"
 #include "app/SceneCallbacks.h"
 #include "app/items/ContentTables.h"
+#include "engine/core/SceneStage.h"
+#include "engine/core/Scheduler.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/kv/KeyValueStore.h"
 #include "platform/log/Log.h"
 #include "platform/shell/Shell.h"
+#include "update/UpdateScene.h"
 
 namespace hl {
 
@@ -63,9 +66,22 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
                                           scheduler, std::move(random));
     game_->globals().g_channel = "ios_ios";
     setUpSearchPaths(game_->files(), options_.resDir);
+    game_->setStage(stage);
+    scheduler_ = &scheduler;
+    // With the hot update switched on, the update screen comes first and starts the game when
+    // it is done; the game then reads the modules it installed.
+    if (stage && options_.layout.empty() && game_->settings().flag("hot_update")) {
+        stage->present(std::make_shared<UpdateScene>(
+                           *game_, [this] { scheduler_->after(this, 0, [this] { runGame(); }); }),
+                       {});
+        return;
+    }
+    runGame();
+}
+
+void GameSession::runGame() {
     content_ = ContentTables::load(game_->files());  // through the search paths: download/ wins
     game_->setContent(content_);
-    game_->setStage(stage);
     MyApp& app = game_->createApp();
     if (sceneSetup_) sceneSetup_(*game_, app);
     // The layout viewer shows one layout file instead of the game's first scene.
@@ -78,6 +94,8 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
 
 void GameSession::shutdown() {
     if (!game_) return;
+    if (scheduler_) scheduler_->cancelAll(this);  // a game start the update screen asked for
+    scheduler_ = nullptr;
     game_->shutdown();
     game_.reset();
 }
@@ -106,7 +124,7 @@ bool GameSession::shakesBySensor() const {
 }
 
 void GameSession::shake() {
-    if (game_) game_->runningScene().onShake();
+    if (game_ && game_->hasApp()) game_->runningScene().onShake();
 }
 
 }  // namespace hl

@@ -16,7 +16,8 @@ class GameContext;
 class MyApp;
 
 // One launch of the game on the engine: the start-up module's sequence (download folder, search
-// paths, settings, the game context and the application object, then run()). restart() in a
+// paths, settings, the game context, the update screen when the setting "hot_update" is on, and
+// the application object, then run()). restart() in a
 // script is shutdown() followed by launch() on the same data dir and clock.
 class GameSession final : public GameHost {
   public:
@@ -45,12 +46,15 @@ class GameSession final : public GameHost {
 
   private:
     void start(SceneStage* stage, Scheduler& scheduler);
+    // Loads the content tables, creates the application object and enters its first scene.
+    void runGame();
 
     CommandLine options_;
     const Clock& clock_;
     SceneSetup sceneSetup_;
     std::shared_ptr<const ContentSource> content_;
     std::unique_ptr<GameContext> game_;
+    Scheduler* scheduler_ = nullptr;
 };
 
 // The start-up module's search paths: the writable "download/res" and "download/" first, then the

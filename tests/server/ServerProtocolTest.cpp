@@ -220,6 +220,28 @@ TEST_P(ServerProtocolTest, RacingRedeemsOnSeveralProcessesPayOnce) {
     }
 }
 
+// Players connecting in a crowd (a game's evening start) are all queued and answered: none of
+// their first requests is dropped at the door.
+TEST_P(ServerProtocolTest, ACrowdConnectingAtOnceIsAllAnswered) {
+    ServerProcess server(storeArgs(), {"--rate", "0", "--quiet"});
+    ASSERT_TRUE(server.running());
+    constexpr int kCrowd = 300;
+    std::atomic<bool> go{false};
+    std::atomic<int> answered{0};
+    std::vector<std::thread> crowd;
+    for (int i = 0; i < kCrowd; ++i) {
+        crowd.emplace_back([&] {
+            while (!go.load())
+                std::this_thread::yield();
+            if (login(server.port(), 0).status == 200) ++answered;
+        });
+    }
+    go = true;
+    for (auto& t : crowd)
+        t.join();
+    EXPECT_EQ(answered.load(), kCrowd);
+}
+
 TEST_P(ServerProtocolTest, AFloodFromOneAddressIsRefused) {
     ServerProcess server(storeArgs(), {"--rate", "5"});
     int refused = 0;

@@ -34,7 +34,8 @@ def svgfile(pal, file, w=None, h=None, **params):
     return int(w), int(h), svg
 
 
-def veil_panel(pal, w, h, r=16, fill="#000000", opacity=0.7):
+def veil_panel(pal, w, h, r=16, fill="#000000", opacity=0.88):
+    # Opaque enough that no text behind a toast shows through its own.
     return w, h, doc(w, h, rrect(0, 0, w, h, r, fill, extra=f'fill-opacity="{opacity}"'))
 
 
@@ -154,7 +155,7 @@ def header_icon(pal, w, h, icon, color="#FFFFFF", sw=3.5):
                 f'<path d="M{cx - 7},{cy} L{cx + 7},{cy} M{cx},{cy - 7} L{cx},{cy + 7}" fill="none" '
                 f'stroke="{_c(pal, "primary")}" stroke-width="3" stroke-linecap="round"/>')
     elif kind == "check":
-        body = (f'<circle cx="{cx}" cy="{cy}" r="{min(w, h) / 2 - 2}" fill="{_c(pal, "green")}" stroke="#FFFFFF" stroke-width="3"/>'
+        body = (f'<circle cx="{cx}" cy="{cy}" r="{min(w, h) / 2 - 2}" fill="{_c(pal, "primary")}" stroke="#FFFFFF" stroke-width="3"/>'
                 f'<path d="M{cx - 10},{cy} L{cx - 3},{cy + 8} L{cx + 11},{cy - 8}" fill="none" stroke="#FFFFFF" '
                 f'stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>')
     elif kind == "arrow_down":

@@ -115,12 +115,12 @@ void TalkItem::setFailMark() {
     fialTime = game_.save().getCountDownByFailId(role_, charId_);
     ltimes_ = fialTime + failed_cd - game_.clock().nowSeconds();
     failText_->setVisible(true);
-    showCountdown(game_.clock().nowSeconds());
+    showCountdown(game_.clock().nowSeconds(), false);
     if (ltimes_ > 0) handler_ = schedule([this](double) { countdownStep(); }, 1.0);
 }
 
-void TalkItem::showCountdown(long long now) {
-    auto c = message_list::failureCountdown(fialTime, failed_cd, now);
+void TalkItem::showCountdown(long long now, bool ticking) {
+    auto c = message_list::failureCountdown(fialTime, failed_cd, now, ticking);
     failText_->setString(c.text);
     failText_->setTextColor(c.running ? kMutedText : kFailureRed);
     if (!c.running) ltimes_ = 0;
@@ -129,7 +129,7 @@ void TalkItem::showCountdown(long long now) {
 void TalkItem::countdownStep() {
     // A rewarded video may have moved the stored failure time back by an hour.
     fialTime = game_.save().getCountDownByFailId(role_, charId_);
-    showCountdown(game_.clock().nowSeconds());
+    showCountdown(game_.clock().nowSeconds(), true);
     if (ltimes_ == 0) stopCountdown();
 }
 

@@ -56,7 +56,7 @@ class TalkItem : public Widget {
   private:
     void build(GameContext& game);
     void countdownStep();
-    void showCountdown(long long now);
+    void showCountdown(long long now, bool ticking);
 
     GameContext& game_;
     std::string role_;

@@ -109,6 +109,7 @@ void FriendInfo::showTxt(bool autoDismiss) {
     frame->setCascadeOpacityEnabled(true);
     auto text = Label::create(kTxtLead + std::to_string(ldTbl_->degree) + kTxtTail, 22,
                               {kTxtFrame.width - 20, 0}, TextHAlign::Center);
+    text->setName("likingFrameText");
     text->setTextColor(kBodyText);
     text->setPosition(kTxtFrame.width / 2, kTxtFrame.height / 2);
     frame->addChild(text);

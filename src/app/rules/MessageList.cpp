@@ -22,8 +22,14 @@ std::string cutUtf8(const std::string& text, std::size_t maxBytes) {
 std::string preview(const ContentSource& content, const std::string& key, int line) {
     auto l = content.scriptLine(key, line);
     if (!l || l->empty()) return "";
-    std::string text = l->front() == "sound" ? "[语音]" : l->front();
-    text = cutUtf8(text, 50);
+    const std::string full = l->front() == "sound" ? "[语音]" : l->front();
+    std::string text = cutUtf8(full, 50);
+    if (text.size() < full.size()) {
+        // A cut through an emoji code would leave its "/" or "/x" as stray text.
+        const std::size_t slash = text.rfind('/');
+        if (slash != std::string::npos && text.size() - slash <= 2) text.resize(slash);
+        text += "…";
+    }
     std::string out;
     for (char ch : text) {
         if (ch != '\n' && ch != '\r') out += ch;
@@ -49,12 +55,12 @@ int countUnread(const SaveStore& save, const std::string& sex) {
     return unread;
 }
 
-FailureCountdown failureCountdown(long long failTime, long long failedCdSeconds, long long now) {
+FailureCountdown failureCountdown(long long failTime, long long failedCdSeconds, long long now,
+                                  bool ticking) {
     FailureCountdown c;
     c.secondsLeft = failTime + failedCdSeconds - now;
-    c.running = c.secondsLeft > 0;
-    c.text = c.secondsLeft >= 0 && c.running ? formatDuration(c.secondsLeft) + "后重新再约"
-                                             : "点击重新再约";
+    c.running = ticking ? c.secondsLeft >= 0 : c.secondsLeft > 0;
+    c.text = c.running ? formatDuration(c.secondsLeft) + "后重新再约" : "点击重新再约";
     return c;
 }
 

@@ -38,8 +38,10 @@ struct FailureCountdown {
     bool running = false;
     std::string text;  // "00:20:00后重新再约" or "点击重新再约"
 };
+// When the row opens the countdown runs only with time left; once ticking it still shows
+// "00:00:00" at its last second and ends the tick after.
 [[nodiscard]] FailureCountdown failureCountdown(long long failTime, long long failedCdSeconds,
-                                                long long now);
+                                                long long now, bool ticking = false);
 
 }  // namespace message_list
 }  // namespace hl

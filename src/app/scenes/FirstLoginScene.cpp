@@ -1,5 +1,7 @@
 #include "app/scenes/FirstLoginScene.h"
 
+#include <cstdint>
+
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
@@ -19,6 +21,7 @@ namespace {
 
 constexpr const char* kLayout = "csb/loginscene.csb";
 constexpr const char* kFigureAnimation = "animation";
+constexpr std::uint8_t kHintLowOpacity = 110;
 
 }  // namespace
 
@@ -56,8 +59,9 @@ void FirstLoginScene::bindNameField() {
         if (type == TextField::EventType::Return) onNameReturn();
     });
     hint_ = bindNode<Sprite>(*layout_, "nameHint");
-    hint_->runAction(RepeatForever::create(
-        Sequence::create(FadeOut::create(0.5), FadeIn::create(0.5), DelayTime::create(0.3))));
+    // The hint breathes but never fades out of sight against the light field.
+    hint_->runAction(RepeatForever::create(Sequence::create(
+        FadeTo::create(0.5, kHintLowOpacity), FadeIn::create(0.5), DelayTime::create(0.3))));
 }
 
 void FirstLoginScene::bindButtons() {
@@ -70,6 +74,17 @@ void FirstLoginScene::bindButtons() {
     onTapZoom(*bindNode<Sprite>(*layout_, "boyBtn"), 1.05f, [this] { onBoyBtn(); });
     enterListener_ =
         onTapZoom(*bindNode<Sprite>(*layout_, "enterBtn"), 1.05f, [this] { onEnterBtn(); });
+}
+
+void FirstLoginScene::nudgeNameField() {
+    // A refused name: the field shakes once so the player sees where to look.
+    Node* box = layout_->getChildByName("editbox");
+    if (!box || box->getNumberOfRunningActions() > 0) return;  // still shaking
+    for (Node* node : {box, static_cast<Node*>(field_.get()), static_cast<Node*>(hint_.get())}) {
+        node->runAction(
+            Sequence::create(MoveBy::create(0.05, {-10, 0}), MoveBy::create(0.1, {20, 0}),
+                             MoveBy::create(0.1, {-20, 0}), MoveBy::create(0.05, {10, 0})));
+    }
 }
 
 std::string FirstLoginScene::name() const {
@@ -110,10 +125,12 @@ void FirstLoginScene::onEnterBtn() {
             }
             return;
         case EnterCheck::EmptyName:
+            nudgeNameField();
             return;
         case EnterCheck::SensitiveName:
             field_->setString("");
             hint_->setVisible(true);
+            nudgeNameField();
             return;
         case EnterCheck::Ok:
             break;

@@ -50,6 +50,7 @@ class FirstLoginScene final : public Scene, public SceneCallbacks {
     void bindNameField();
     void bindButtons();
     bool saveData();
+    void nudgeNameField();
 
     GameContext& game_;
     std::string role_;

@@ -6,10 +6,11 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/items/ContentTables.h"
+#include "app/layers/ConversationHeader.h"
 #include "app/layers/DetailLayer.h"
-#include "app/layers/GameEffects.h"
 #include "app/layers/GameLayer.h"
 #include "app/layers/OptionsPanel.h"
+#include "app/layers/OutcomeShow.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
 #include "app/rules/AnswerDelivery.h"
@@ -34,17 +35,25 @@ namespace {
 // The header, footer and background; the options panel is csb/chooseui.csb (OptionsPanel).
 constexpr const char* kScreenLayout = "csb/gameui.csb";
 
-constexpr const char* kHeartTitle = "当前好感度\n\n70%以上即可约成";
+constexpr double kSlideSeconds = 0.1;  // the transcript follows the panel
 
 // The header while the detail card is open, and after it closes.
 constexpr const char* kCardTitle = "详细信息";
 constexpr const char* kCardBack = "返回";
 constexpr const char* kBackText = "信息";
 
-constexpr double kSlideSeconds = 0.1;  // the transcript follows the panel
-
-// Cards lie over the transcript and the panel, under the header (its back button closes them).
-enum Z { kZBack = -10, kZTranscript = 0, kZPanel = 10, kZFooter = 20, kZCard = 25, kZHeader = 30 };
+// Cards lie over the transcript and the panel, under the header (its back button closes them);
+// toasts over the header, the outcome over everything.
+enum Z {
+    kZBack = -10,
+    kZTranscript = 0,
+    kZPanel = 10,
+    kZFooter = 20,
+    kZCard = 25,
+    kZHeader = 30,
+    kZOutcome = 300,
+    kZWatcher = 1000
+};
 
 int parseCharId(const SceneArgs& args) {
     if (!args.empty()) {
@@ -72,7 +81,6 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
         Conversation::Deps{game.save(), game.app().notices(), game.content(), smsEnergy_}, sex_,
         charId, instantReplies, times);
     height_ = static_cast<float>(CONFIG_SCREEN_HEIGHT + game.app().offsetY());
-    setContentSize({640, height_});
     ensureSheets();
     buildFromLayouts();
 
@@ -80,7 +88,7 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
     showCover(finished ? "2" : "3");
     showOptions();
     applyRemoveHide();
-    status_->open();
+    header_->status().open();
     updateHeart();
     if (finished || conversation_->awaitingAnswer()) {
         panel_->keepCover();
@@ -125,16 +133,17 @@ void GameScene::ensureSheets() {
 // The fixed parts come from the layout files; each part keeps its own depth in the scene.
 void GameScene::buildFromLayouts() {
     auto gameui = loadScreenLayout(kScreenLayout);
-    auto background = takeFromLayout(*gameui, "background", kZBack);
-    background->setContentSize({640, height_});
+    gameui->fitToHeight(height_);
+    setContentSize(gameui->getContentSize());
+    takeFromLayout(*gameui, "background", kZBack);
     auto header = takeFromLayout(*gameui, "header", kZHeader);
-    header->setPositionY(height_ - header->getContentSize().height);
     auto footer = takeFromLayout(*gameui, "footer", kZFooter);
     // The footer covers the closed panel's body; touches on it go nowhere.
     blockTouches(*footer);
     buildPanel();
     buildTranscript(footer->getContentSize().height + panel_->barHeight(), header->getPositionY());
     bindHeader(*header);
+    buildOutcomeShow();
 }
 
 std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string& name, int z) {
@@ -147,10 +156,11 @@ std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string&
 void GameScene::buildTranscript(float bottom, float top) {
     GameLayer::Deps deps{game_.save(), game_.clock(), game_.content(), row_,
                          Engine::current() ? &Engine::current()->sound() : nullptr};
-    gameLayer_ = GameLayer::create(deps, sex_, charId_, {640, top - bottom});
+    gameLayer_ = GameLayer::create(deps, sex_, charId_, {getContentSize().width, top - bottom});
     gameLayer_->setName("transcript");
     gameLayer_->setPosition(0, bottom);
     transcriptY_ = bottom;
+    // The detail card (opened from an avatar) is not part of this screen yet: the tap is ignored.
     // The character's avatar opens the detail card over the conversation.
     gameLayer_->setOnAvatarTap(
         [this] { openCard(std::make_shared<DetailLayer>(game_, *this, charId_, 0)); });
@@ -159,7 +169,7 @@ void GameScene::buildTranscript(float bottom, float top) {
     // A touch released outside the panel while it is open closes it. This watcher is in front of
     // everything and never swallows, so the controls still get their touches.
     auto watcher = Node::create();
-    watcher->setContentSize({640, height_});
+    watcher->setContentSize(getContentSize());
     auto listener = std::make_shared<TouchListener>();
     listener->swallow = false;
     listener->onBegan = [this](const Touch&) { return chooseSwitch_; };
@@ -168,28 +178,29 @@ void GameScene::buildTranscript(float bottom, float top) {
         if (chooseSwitch_ && !area.contains(t.location)) closePanel();
     };
     watcher->addTouchListener(listener);
-    addChild(watcher, 1000);
+    addChild(watcher, kZWatcher);
 }
 
 void GameScene::bindHeader(Node& header) {
-    onTap(*bindNode<Node>(header, "backBtn"), [this] { onBack(); });
-    title_ = bindNode<Label>(header, "titleText");
-    title_->setString(row_ ? row_->name : key_);
-    backText_ = bindNode<Label>(header, "backText");
-    heartBar_ = bindNode<Node>(header, "heartBar");
-    heartBg_ = bindNode<Sprite>(header, "heartBg");
-    heart_ = bindNode<Sprite>(header, "heart");
-    heartFill_ = bindNode<Sprite>(header, "heartFill");
-    heartText_ = bindNode<Label>(header, "heartText");
-    onTouchDown(*heartBar_, [this] { showHeartToast(); });
+    header_ = std::make_unique<ConversationHeader>(header, game_.save(), game_.clock());
+    header_->onBack([this] { onBack(); });
+    header_->setTitle(row_ ? row_->name : key_);
+    onTouchDown(*bindNode<Node>(header, "heartBar"),
+                [this] { header_->showImpressionToast(*this, height_, kToastZ); });
+    StatusBar& status = header_->status();
+    status.onSmsTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
+    status.onDiamondTap([this] { leaveTo({4, 2}, "slideInL", 0.4); });
+    status.sms().setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
+}
 
-    status_ = StatusBar::create(game_.save(), game_.clock());
-    status_->placeSms(bindNode<Node>(header, "smsPlace")->getPosition());
-    status_->placeDiamonds(bindNode<Node>(header, "diamondPlace")->getPosition());
-    status_->onSmsTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
-    status_->onDiamondTap([this] { leaveTo({4, 2}, "slideInL", 0.4); });
-    status_->sms().setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
-    header.addChild(status_);
+void GameScene::buildOutcomeShow() {
+    outcome_ = OutcomeShow::create(
+        height_, [this](const std::string& path, bool always) { playSound(path, always); });
+    addChild(outcome_, kZOutcome);
+}
+
+StatusBar& GameScene::statusBar() const {
+    return header_->status();
 }
 
 // The panel's controls call the screen's rules; the aids carry their video mark when paid by video.
@@ -224,7 +235,7 @@ void GameScene::onEnter() {
 
 void GameScene::onExit() {
     unscheduleUpdate();
-    status_->stop();
+    header_->status().stop();
     if (Engine* engine = Engine::current()) engine->sound().stopAllEffects();
     Scene::onExit();
 }
@@ -250,16 +261,16 @@ void GameScene::openCard(std::shared_ptr<Node> card) {
     if (!card) return;
     addChild(card, kZCard);
     card_ = std::move(card);
-    title_->setString(kCardTitle);
-    backText_->setString(kCardBack);
+    header_->setTitle(kCardTitle);
+    header_->setBackText(kCardBack);
 }
 
 void GameScene::closeCard() {
     if (!card_) return;
     card_->removeFromParent();
     card_.reset();
-    title_->setString(row_ ? row_->name : key_);
-    backText_->setString(kBackText);
+    header_->setTitle(row_ ? row_->name : key_);
+    header_->setBackText(kBackText);
 }
 
 bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, double seconds) {
@@ -355,14 +366,14 @@ void GameScene::onOption(int button) {
     auto choice = conversation_->choose(button);
     if (!choice) return;
     if (!choice->closingSent) {
-        status_->sms().refresh();
+        header_->status().sms().refresh();
         if (!instant_) panel_->showSecondBack(true);
         updateHeart();
     }
     gameLayer_->addMessageToLv2(choice->text);
     if (!choice->score.empty()) showResultAnimation(choice->score);
     closePanel();
-    showCover(conversation_->isFinished() ? "2" : "3", true);
+    showCover("3", true);  // the finished skin "2" is for a screen reopened after the date
     panel_->clearTexts();
     if (!conversation_->isFinished()) showOptions();
     if (choice->closingSent) success();
@@ -430,36 +441,7 @@ void GameScene::hideCover() {
 }
 
 void GameScene::updateHeart() {
-    const int i = conversation_->impression();
-    heart_->setSpriteFrame(dateSucceeds(i) ? "#heart_red.png" : "#heart_blue.png");
-    heartFill_->setScaleX(0.7f * static_cast<float>(std::clamp(i, 0, 100)) / 100.f);
-    heartText_->setString(std::to_string(i) + "%");
-}
-
-void GameScene::showHeartToast() {
-    if (heartToast_) return;
-    const int i = conversation_->impression();
-    auto toast = Sprite::create("#i_frame2.png");
-    if (toast->getContentSize().width <= 0) toast->setContentSize({240, 120});
-    toast->setName("heartToast");
-    toast->setPosition(320, height_ / 2 + 100);
-    const Size s = toast->getContentSize();
-    auto title = Label::create(kHeartTitle, 20, {}, TextHAlign::Center);
-    title->setPosition(s.width / 2, s.height / 2 + 14);
-    toast->addChild(title);
-    auto value = Label::create(std::to_string(i) + "%", 26);
-    value->setName("heartToastValue");
-    value->setTextColor(dateSucceeds(i) ? Color4B{208, 57, 100, 255} : Color4B{57, 208, 226, 255});
-    value->setPosition(s.width / 2, 22);
-    toast->addChild(value);
-    toast->setScale(0.8f);
-    toast->runAction(Sequence::create(ScaleTo::create(0.2, 1.15f), ScaleTo::create(0.1, 1.f),
-                                      DelayTime::create(1.0), CallFunc::create([this] {
-                                          if (heartToast_) heartToast_->removeFromParent();
-                                          heartToast_.reset();
-                                      })));
-    addChild(toast, 200);
-    heartToast_ = toast;
+    header_->showImpression(conversation_->impression());
 }
 
 }  // namespace hl

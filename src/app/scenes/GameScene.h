@@ -15,12 +15,11 @@
 namespace hl {
 
 class GameContext;
+class ConversationHeader;
 class GameLayer;
-class Label;
 class OptionsPanel;
-class SmsCounter;
+class OutcomeShow;
 class StatusBar;
-class Sprite;
 struct CharacterRow;
 
 // The conversation screen: one character's transcript, the options panel with its reply aids,
@@ -64,7 +63,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] const std::string& coverSkin() const;
     [[nodiscard]] long long diamondsShown() const;
     [[nodiscard]] bool rolling() const;
-    [[nodiscard]] StatusBar& statusBar() const { return *status_; }
+    [[nodiscard]] StatusBar& statusBar() const;
 
     [[nodiscard]] const char* typeName() const override { return "GameScene"; }
 
@@ -75,6 +74,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     void buildTranscript(float bottom, float top);
     void bindHeader(Node& header);
     void buildPanel();
+    void buildOutcomeShow();
     void ensureSheets();
 
     // the conversation (GameScene.cpp)
@@ -90,7 +90,6 @@ class GameScene final : public Scene, public SceneCallbacks {
     void showCover(const std::string& skin, bool fade = false);
     void hideCover();
     void updateHeart();
-    void showHeartToast();
     void onSmsCredited(const SmsEnergy::Tick& tick);
     bool leaveTo(const SceneArgs& args, const std::string& transition, double seconds);
     void onBack();
@@ -115,15 +114,12 @@ class GameScene final : public Scene, public SceneCallbacks {
 
     // feedback and outcome (GameSceneOutcome.cpp)
     void showResultAnimation(const std::string& score);
-    void moodArrived();
     void success();
-    void playSuccess(long long gain);
-    void playFailure();
     void showSuccessLayer();
     void addGold(long long amount);
-    void playEffect(const std::string& path);
-    void playAlways(const std::string& path);
-    [[nodiscard]] Vec2 heartWorld() const;
+    void playSound(const std::string& path, bool always);
+
+    static constexpr int kToastZ = 200;  // toasts lie over the header
 
     GameContext& game_;
     int charId_;
@@ -138,22 +134,14 @@ class GameScene final : public Scene, public SceneCallbacks {
 
     std::shared_ptr<GameLayer> gameLayer_;
     std::shared_ptr<OptionsPanel> panel_;
-    std::shared_ptr<Label> title_, backText_;
-    std::shared_ptr<Node> heartBar_;
-    std::shared_ptr<Sprite> heart_;
-    std::shared_ptr<Sprite> heartBg_;
-    std::shared_ptr<Sprite> heartFill_;
-    std::shared_ptr<Label> heartText_;
-    std::shared_ptr<Node> heartToast_;
-    std::shared_ptr<StatusBar> status_;
-    std::shared_ptr<Node> blocker_;
+    std::unique_ptr<ConversationHeader> header_;
+    std::shared_ptr<OutcomeShow> outcome_;
     std::shared_ptr<Node> card_;
 
     bool chooseSwitch_ = false;
     bool isEnterScene_ = false;
     bool outcomeStarted_ = false;
     bool aidBusy_ = false;
-    bool successTouched_ = false;
     long long rollFrom_ = 0;  // where the counter rolls from when the gain animation arrives
     float transcriptY_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "app/layers/StatusBar.h"
 #include "app/rules/ReplyAids.h"
 #include "app/scenes/GameScene.h"
+#include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
@@ -23,20 +24,18 @@ constexpr const char* kRemoved = "成功去掉最差答案";
 }  // namespace
 
 void GameScene::showAidToast(const std::string& text, bool failed, std::function<void()> then) {
-    auto toast = Sprite::create("#i_frame2.png");
-    if (toast->getContentSize().width <= 0) toast->setContentSize({240, 120});
-    toast->setName("aidToast");
-    toast->setPosition(320, height_ / 2);
-    toast->setScale(0.8f);
-    auto label = Label::create(text, 24);
-    label->setPosition(toast->getContentSize().width / 2, toast->getContentSize().height / 2);
-    toast->addChild(label);
+    auto toasts = loadScreenLayout("csb/toasts.csb");
+    toasts->fitToHeight(height_);
+    auto toast = bindNode<Node>(*toasts, "aidToast");
+    bindNode<Label>(*toast, "aidToastText")->setString(text);
+    toast->removeFromParent();
+    // A refusal overshoots further than a success.
     std::vector<ActionPtr> steps = {ScaleTo::create(0.2, failed ? 1.2f : 1.15f),
                                     ScaleTo::create(0.1, 1.f), DelayTime::create(0.5)};
     if (then) steps.push_back(CallFunc::create(std::move(then)));
     steps.push_back(RemoveSelf::create());
     toast->runAction(Sequence::create(std::move(steps)));
-    addChild(toast, 200);
+    addChild(toast, kToastZ);
 }
 
 void GameScene::goToDiamondShop() {
@@ -55,7 +54,7 @@ bool GameScene::payForAid(const AidPrice& price) {
         return false;
     }
     game_.analytics().event(price.spendEvent, price.spendLabel);
-    status_->showDiamonds(game_.save().getDiamondsNums());
+    statusBar().showDiamonds(game_.save().getDiamondsNums());
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "app/layers/ShopLayer.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/TalkLayer.h"
+#include "app/scenes/FriendScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/utils/SaveStore.h"
 
@@ -51,6 +52,9 @@ MainPages gamePages() {
     });
     pages.add(3, [](MainScene& main, GameContext& game, float height) {
         auto discover = std::make_shared<FindLayer>(game, main, height);
+        discover->makeFriendScene = [&main, &game] {
+            return std::make_shared<FriendScene>(game, &main, main.getContentSize().height);
+        };
         discover->makeJingPinShop = [&main, &game] {
             return std::make_shared<JingPinShop>(game, &main, main.getContentSize().height);
         };

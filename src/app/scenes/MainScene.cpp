@@ -12,6 +12,7 @@
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
 #include "app/layers/TalkLayer.h"
+#include "app/rules/Contacts.h"
 #include "app/rules/SmsEnergy.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -227,8 +228,10 @@ Node* MainScene::page(int n) const {
 
 void MainScene::applyArguments(int charId) {
     if (pageIndex_ == 2) {
-        // The friend profile of (partner sex, charId) opens on top as `friendlayer`.
-        if (charId > 0) friendlayer_ = FriendInfo::open(game_, *this, role_, charId);
+        // The friend profile of (partner sex, charId) opens on top as `friendlayer`; only a
+        // character dated successfully has one.
+        if (contacts::inList(game_.save().getKeepList(role_), charId))
+            friendlayer_ = FriendInfo::open(game_, *this, role_, charId);
     } else if (pageIndex_ == 4) {
         if (charId == 2) {
             pushDiamondsAdLayer();

@@ -87,6 +87,8 @@ class MainScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] int pageIndex() const { return pageIndex_; }
     [[nodiscard]] int shopSubPage() const { return shopSubPage_; }
     [[nodiscard]] long long guideId() const { return guideId_; }
+    // The tutorial's seam, for the sub-screens that have steps of their own (the friend circle).
+    [[nodiscard]] MainScreenGuide& guide() const { return *guide_; }
     [[nodiscard]] Node* curLayer() const { return curLayer_.get(); }
     [[nodiscard]] TalkLayer* talklayer() const;
     [[nodiscard]] long long diamondsNums() const { return diamondsNums_; }

@@ -5,6 +5,7 @@
 
 namespace hl {
 
+class FriendScene;
 class MainScene;
 
 // What the tutorial does on the main screen, as one seam (like ConversationGuide on the
@@ -35,6 +36,15 @@ class MainScreenGuide {
     virtual void achievementClaimed(MainScene& scene, long long guideId) {
         (void)scene, (void)guideId;
     }
+    // The friend circle (the open sub-screen) has added its last row (at guide position 10:
+    // step 1002 over circle.row(1)->likeButton(); its action is circle.likeFirstPost()).
+    virtual void circleLaidOut(MainScene& scene, FriendScene& circle, long long guideId) {
+        (void)scene, (void)circle, (void)guideId;
+    }
+    // A post of the friend circle was liked, the diamond already counted (at position 10: step
+    // 1003 over the back button; its action closes the circle with backEvent() and shows step 8,
+    // whose action is the discover page's onShakeBtnClick()).
+    virtual void circleLiked(MainScene& scene, long long guideId) { (void)scene, (void)guideId; }
 };
 
 using MainScreenGuideFactory = std::function<std::unique_ptr<MainScreenGuide>()>;

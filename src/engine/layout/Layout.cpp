@@ -455,11 +455,42 @@ class LayoutLoader {
         Fields f(root, "root", source);
         applyCommon(*layout, f);
         if (f.has("children")) buildChildren(*layout, root["children"], "", source, 0);
+        if (f.has("children")) readPins(*layout, root["children"], source);
         if (f.has("timelines")) readTimelines(*layout, root["timelines"], source);
+        layout->fittedHeight_ = layout->getContentSize().height;
         return layout;
     }
 
   private:
+    // The top-level nodes' "pin" (they are found by name: a pinned node needs one).
+    static void readPins(Layout& layout, const json& list, const std::string& source) {
+        if (!list.is_array()) return;
+        for (const json& c : list) {
+            if (!c.is_object() || !c.contains("pin")) continue;
+            Fields f(c, "/" + c.value("name", std::string("?")), source);
+            const std::string pin = f.text("pin", "");
+            Node* node = nullptr;
+            if (auto name = f.text("name")) {
+                for (const auto& child : layout.getChildren()) {
+                    if (child->getName() == *name) node = child.get();
+                }
+            }
+            if (!node) {
+                f.note("a pinned node needs a name");
+                continue;
+            }
+            if (pin == "top") {
+                layout.pinned_.push_back({node->shared_from_this(), Layout::Pin::Top});
+            } else if (pin == "centre") {
+                layout.pinned_.push_back({node->shared_from_this(), Layout::Pin::Centre});
+            } else if (pin == "fill") {
+                layout.pinned_.push_back({node->shared_from_this(), Layout::Pin::Fill});
+            } else if (pin != "bottom") {
+                f.bad("pin", "\"top\", \"centre\", \"bottom\" or \"fill\"");
+            }
+        }
+    }
+
     static void readTimelines(Layout& layout, const json& j, const std::string& source) {
         if (!j.is_object()) {
             logLine("Layout", "load", source + ": \"timelines\" should be an object");
@@ -497,6 +528,29 @@ Layout::Layout() {
 }
 
 Layout::~Layout() = default;
+
+void Layout::fitToHeight(float height) {
+    const float extra = height - fittedHeight_;
+    fittedHeight_ = height;
+    setContentSize({getContentSize().width, height});
+    for (const Pinned& p : pinned_) {
+        auto node = p.node.lock();
+        if (!node) continue;
+        switch (p.pin) {
+            case Pin::Top:
+                node->setPositionY(node->getPositionY() + extra);
+                break;
+            case Pin::Centre:
+                node->setPositionY(node->getPositionY() + extra / 2);
+                break;
+            case Pin::Fill: {
+                const Size s = node->getContentSize();
+                node->setContentSize({s.width, s.height + extra});
+                break;
+            }
+        }
+    }
+}
 
 bool Layout::hasTimeline(const std::string& name) const {
     return timelines_.count(name) != 0;

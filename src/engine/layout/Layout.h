@@ -29,6 +29,12 @@ class Layout : public Node {
     // The seconds a timeline lasts (0 for an unknown one).
     [[nodiscard]] double timelineDuration(const std::string& name) const;
 
+    // Fits the file, drawn for its own height, to a screen `height` high: the root takes the
+    // height; top-level nodes marked "pin": "top" move up by the difference, "centre" by half of
+    // it, "fill" grow by it; the others keep their places (bottom). Refitting starts from the
+    // file's own places.
+    void fitToHeight(float height);
+
     [[nodiscard]] const std::string& source() const { return source_; }
     [[nodiscard]] const char* typeName() const override { return "Layout"; }
 
@@ -38,7 +44,14 @@ class Layout : public Node {
         std::string node;
         std::string actionsJson;
     };
+    enum class Pin { Top, Centre, Fill };
+    struct Pinned {
+        std::weak_ptr<Node> node;
+        Pin pin;
+    };
     std::map<std::string, std::vector<TimelineTrack>> timelines_;
+    std::vector<Pinned> pinned_;
+    float fittedHeight_ = 0;  // the height the pinned nodes are placed for
     std::string source_;
 };
 

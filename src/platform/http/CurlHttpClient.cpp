@@ -41,25 +41,32 @@ class CurlHttpClient final : public HttpClient {
         transfer->done = std::move(done);
         transfer->maxBody = maxBodyBytes;
         transfer->form = encode(easy, fields);
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->form.c_str());
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(transfer->form.size()));
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        // The game's messages are few and far between: no idle connection is kept open.
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpClient::write);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-        curl_multi_add_handle(multi_, easy);
-        transfers_.emplace(easy, std::move(transfer));
-        int running = 0;
-        curl_multi_perform(multi_, &running);
+        start(easy, url, timeoutSeconds, std::move(transfer));
+    }
+
+    void get(const std::string& url, HttpGetOptions options, Done done) override {
+        CURL* easy = curl_easy_init();
+        if (!easy) {
+            logLine("HttpClient", "get", "curl_easy_init failed");
+            finished_.push_back({std::move(done), HttpResult{}});
+            return;
+        }
+        auto transfer = std::make_unique<Transfer>();
+        transfer->done = std::move(done);
+        transfer->maxBody = options.maxBodyBytes;
+        transfer->progress = std::move(options.progress);
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(options.connectTimeoutSeconds * 1000));
+        start(easy, url, options.timeoutSeconds, std::move(transfer));
     }
 
     void poll() override {
         int running = 0;
         curl_multi_perform(multi_, &running);
+        reportProgress();
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
@@ -68,6 +75,7 @@ class CurlHttpClient final : public HttpClient {
             if (it == transfers_.end()) continue;
             HttpResult result;
             result.completed = msg->data.result == CURLE_OK;
+            result.tooLarge = it->second->tooLarge;
             if (result.completed) {
                 curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.status);
                 result.body = std::move(it->second->body);
@@ -94,12 +102,46 @@ class CurlHttpClient final : public HttpClient {
         std::string form;
         std::string body;
         std::size_t maxBody = 0;
+        std::function<void(std::size_t, std::size_t)> progress;
+        std::size_t reported = 0;
+        bool tooLarge = false;
     };
+
+    void start(CURL* easy, const std::string& url, double timeoutSeconds,
+               std::unique_ptr<Transfer> transfer) {
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutSeconds * 1000));
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        // The game's messages are few and far between: no idle connection is kept open.
+        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &CurlHttpClient::write);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+        curl_multi_add_handle(multi_, easy);
+        transfers_.emplace(easy, std::move(transfer));
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+    }
+
+    // Progress is reported from the loop (never from inside curl's callbacks), once per poll
+    // for each transfer that received something new.
+    void reportProgress() {
+        for (auto& [easy, transfer] : transfers_) {
+            if (!transfer->progress || transfer->body.size() == transfer->reported) continue;
+            transfer->reported = transfer->body.size();
+            curl_off_t total = -1;
+            curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+            transfer->progress(transfer->reported, total > 0 ? static_cast<std::size_t>(total) : 0);
+        }
+    }
 
     static std::size_t write(char* data, std::size_t size, std::size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         const std::size_t n = size * count;
-        if (t->body.size() + n > t->maxBody) return 0;  // too large: curl aborts the transfer
+        if (t->body.size() + n > t->maxBody) {
+            t->tooLarge = true;
+            return 0;  // curl aborts the transfer
+        }
         t->body.append(data, n);
         return n;
     }

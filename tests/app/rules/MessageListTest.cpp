@@ -17,9 +17,14 @@ TEST(MessageList, PreviewCutsAtCharacterBoundariesAndNamesVoiceMessages) {
     std::string sixteen;
     for (int i = 0; i < 16; ++i)
         sixteen += "好";
-    content.lines["girl2"] = {{1, {"sound"}}, {5, {sixteen + "的"}}, {9, {"第一行\n第二行/hx"}}};
+    const std::string fifteen = sixteen.substr(3);
+    content.lines["girl2"] = {{1, {"sound"}},
+                              {5, {sixteen + "的"}},
+                              {9, {"第一行\n第二行/hx"}},
+                              {13, {fifteen + "xxx/lh"}}};
     EXPECT_EQ(preview(content, "girl2", 1), "[语音]");
-    EXPECT_EQ(preview(content, "girl2", 5), sixteen);
+    EXPECT_EQ(preview(content, "girl2", 5), sixteen + "…") << "a cut text says so";
+    EXPECT_EQ(preview(content, "girl2", 13), fifteen + "xxx…") << "no half emoji code";
     EXPECT_EQ(preview(content, "girl2", 9), "第一行第二行/hx");
     EXPECT_EQ(preview(content, "girl2", 99), "");
     EXPECT_EQ(cutUtf8("ab好", 4), "ab");
@@ -33,6 +38,11 @@ TEST(MessageList, FailureCountdownTexts) {
     EXPECT_EQ(c.text, "00:20:00后重新再约");
     EXPECT_EQ(failureCountdown(1000, 3600, 1000 + 2401).text, "00:19:59后重新再约");
     EXPECT_EQ(failureCountdown(1000, 3600, 4601).text, "点击重新再约");
+    // Its last second: a row opened then already reads red, a ticking one shows 00:00:00 and
+    // turns red on the next tick.
+    EXPECT_EQ(failureCountdown(1000, 3600, 4600).text, "点击重新再约");
+    EXPECT_EQ(failureCountdown(1000, 3600, 4600, true).text, "00:00:00后重新再约");
+    EXPECT_FALSE(failureCountdown(1000, 3600, 4601, true).running);
 }
 
 TEST(MessageList, InstantRepliesForTheFirstCharacterAndKeptOnes) {

@@ -94,15 +94,15 @@ TEST_F(DiscoveryTest, EntriesOpenByTutorialPositionAndLockedOnesWaitForTheirToas
         MainScene& main = openMain();
         ASSERT_NE(dynamic_cast<FindLayer*>(main.pageContent(3)), nullptr);
         // Whether tapping `entry` passes its gate (a locked one shows the toast).
-        auto opens = [&](const char* entry, bool open, bool hasScreen = true) {
+        auto opens = [&](const char* entry, bool open) {
             bed.run(1.1);  // any earlier toast has gone
             ASSERT_TRUE(bed.tap(entry)) << entry;
-            EXPECT_EQ(main.curLayer() != nullptr, open && hasScreen) << entry << " at " << c.guide;
+            EXPECT_EQ(main.curLayer() != nullptr, open) << entry << " at " << c.guide;
             EXPECT_EQ(bed.visible("toast"), !open) << entry << " at guide " << c.guide;
             main.backEvent();
             bed.run(1.0 / 60);
         };
-        opens("circleEntry", c.circle, false);  // the circle's own screen is not built yet
+        opens("circleEntry", c.circle);
         opens("shakeEntry", c.shake);
         opens("sweepEntry", c.sweep);
         if (!c.sweep) {
@@ -115,7 +115,6 @@ TEST_F(DiscoveryTest, EntriesOpenByTutorialPositionAndLockedOnesWaitForTheirToas
             EXPECT_EQ(main.curLayer() != nullptr, c.shake);
             main.backEvent();
         }
-        EXPECT_EQ(bed.logged("[FindLayer:onFriendBtnClick]"), c.circle) << c.guide;
         bed.stop();
         bed.log.clear();
     }

@@ -85,6 +85,7 @@ TEST_F(GameSceneTest, AWholeDateToSuccessWritesEveryStageAndTheOutcome) {
     send(2);
     EXPECT_EQ(curIndex(), 45);
     EXPECT_EQ(bed.save().getSmsNums(), sms);  // the closing line is free
+    EXPECT_EQ(scene().coverSkin(), "3");      // as after any reply; "2" greets a reopened date
     // Everything of the outcome is stored before it is shown.
     EXPECT_EQ(bed.save().getKeepList("girl"), "2");
     EXPECT_EQ(bed.save().getDiamondsNums(), 20 + 40 + 10);
