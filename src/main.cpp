@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/scenes/GameScenes.h"
+#include "app/scenes/LoadingScene.h"
 #include "engine/app/EngineApp.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/FileUtils.h"
@@ -45,6 +46,8 @@ hl::EngineOptions engineOptions(const hl::CommandLine& cl) {
     o.gallery = cl.gallery;
     o.resDir = cl.resDir;
     o.renderer = cl.renderer;
+    // A game start (not the layout viewer nor the gallery) opens on the loading scene.
+    if (cl.layout.empty() && !cl.gallery) o.preloadImages = hl::LoadingScene::startPictures();
     return o;
 }
 

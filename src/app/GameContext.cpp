@@ -6,7 +6,6 @@
 #include "app/ShellCallbacks.h"
 #include "app/items/ContentSource.h"
 #include "app/network/HttpRequest.h"
-#include "app/scenes/FriendsGuide.h"
 #include "app/utils/SaveStore.h"
 #include "engine/core/Scheduler.h"
 #include "platform/analytics/Analytics.h"
@@ -73,7 +72,6 @@ GameContext::GameContext(Config config, Settings settings, GameServices services
     if (g_current) logLine("GameContext", "create", "已有一个运行中的游戏, 替换为新的");
     g_current = this;
     if (!services_.content) services_.content = std::make_shared<NoContent>();
-    friendsGuide_ = std::make_unique<FriendsGuide>();
     save_ = std::make_unique<SaveStore>(*services_.kv, clock_);
     // Until a screen installs the real toast and dialog, they are console lines.
     globals_.showBoxFn = [](const std::string& text) { logLine("Globals", "showBox", text); };
@@ -83,10 +81,6 @@ GameContext::GameContext(Config config, Settings settings, GameServices services
     shellCallbacks_ = std::make_unique<ShellCallbackHandler>(*this);
     services_.shell->setListener(shellCallbacks_.get());
     httpRequest_ = std::make_unique<HttpRequest>(*this, services_.http.get());
-}
-
-void GameContext::setFriendsGuide(std::unique_ptr<FriendsGuide> guide) {
-    friendsGuide_ = guide ? std::move(guide) : std::make_unique<FriendsGuide>();
 }
 
 GameContext::~GameContext() {

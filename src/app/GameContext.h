@@ -19,7 +19,6 @@ namespace hl {
 class Clock;
 class ContentSource;
 class DataManager;
-class FriendsGuide;
 class HttpRequest;
 class MyApp;
 class SaveStore;
@@ -94,10 +93,6 @@ class GameContext {
     // Where scenes are shown (the engine's director); null without an engine.
     void setStage(SceneStage* stage) { stage_ = stage; }
     [[nodiscard]] SceneStage* stage() const { return stage_; }
-    // The tutorial's seam on the detail card, the friend profile and the gift box (by default
-    // it shows no steps).
-    void setFriendsGuide(std::unique_ptr<FriendsGuide> guide);
-    [[nodiscard]] FriendsGuide& friendsGuide() { return *friendsGuide_; }
     // The running scene's callbacks; set by the scene switch.
     void setRunningScene(SceneCallbacks* scene) { runningScene_ = scene; }
     [[nodiscard]] SceneCallbacks& runningScene();
@@ -124,7 +119,6 @@ class GameContext {
     std::unique_ptr<MyApp> app_;
     SceneStage* stage_ = nullptr;
     SceneCallbacks* runningScene_ = nullptr;
-    std::unique_ptr<FriendsGuide> friendsGuide_;
 };
 
 // The dialog after a write of the save store failed (the action was not kept).

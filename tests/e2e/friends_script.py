@@ -33,6 +33,13 @@ def date(npc, chat, key):
     return out + ["# the closing line", "tap chooseBar", "wait 0.5", "tap optionBtn2"]
 
 
+def contacts_tour():
+    # At the tutorial's end every liking change points at the tab bar and the contacts row.
+    # Step 34 shows its hole after 4 s, step 35 after 1.5 s.
+    return ["wait-for guideStep34 6", "wait 4.3", "tap guideHole", "wait 0.3",
+            "expect-visible guideStep35", "wait 1.8", "tap guideHole", "wait 0.6"]
+
+
 def day_passes():
     # The game is closed for a day and started again: the day change at 08:00 has run.
     return ["skip 86400", "restart", "wait-for mainbtns 10", "wait 0.5"]
@@ -84,7 +91,7 @@ def main():
           "screenshot screenshots/gift_pop.png",
           "tap Button_3", "wait 0.6", "expect-visible giftAni",
           "screenshot screenshots/gift_giving.png",
-          "wait 1.5", "expect-hidden giftBox",
+          "wait 1.5", "expect-hidden giftBox"] + contacts_tour() + [
           "# Four days pass: her degree is re-rolled below 60 at the first, then three days stay low."]
     for _ in range(4):
         s += day_passes()
@@ -94,8 +101,10 @@ def main():
           "# The ring takes any degree to 100 and lifts the bad mood.",
           "tap giftBtn", "wait 0.5", "tap gift10", "wait 0.3", "tap Button_3", "wait 2.5",
           "expect-hidden badMoodVeil", "expect-text 100",
-          "screenshot screenshots/friend_profile_lifted.png",
-          "tap closeBtn", "wait 0.3", "tap backBtn", "wait 0.3", "expect-text 愉悦度：100"]
+          "screenshot screenshots/friend_profile_lifted.png"] + contacts_tour()
+    s += ["# The tour took her profile away and left the contacts: her row is white again.",
+          "wait 4", "expect-hidden friendInfo", "expect-text 愉悦度：100",
+          "screenshot screenshots/contacts_lifted.png"]
     with open(out_path, "w", encoding="utf-8") as f:
         f.write("\n".join(s) + "\n")
 

@@ -7,7 +7,6 @@
 #include "app/layers/RoleIntro.h"
 #include "app/rules/Contacts.h"
 #include "app/rules/Discovery.h"
-#include "app/scenes/FriendsGuide.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
@@ -108,13 +107,6 @@ void DetailLayer::onAction(bool chat) {
         used_ = false;  // not there yet: the card stays usable
         action_->setEnabled(true);
     }
-}
-
-void DetailLayer::onEnter() {
-    Node::onEnter();
-    if (game_.save().getGuideType() != 14) return;
-    game_.save().setGuideType(15);
-    game_.friendsGuide().detailEntered(*this, host_);
 }
 
 void DetailLayer::openIntro() {

@@ -26,8 +26,6 @@ class DetailLayer : public Node {
     // the cards it opens are added to it above the card.
     DetailLayer(GameContext& game, Node& host, int chatId = 1, int flag = 0);
 
-    void onEnter() override;
-
     // The picture: the introduction card to look at, on the host.
     void openIntro();
     // The personal-space button: the friend profile on the host, or the toast.

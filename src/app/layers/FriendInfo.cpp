@@ -6,6 +6,7 @@
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/items/ContentTables.h"
+#include "app/layers/FriendsTutorial.h"
 #include "app/layers/GameEffects.h"
 #include "app/rules/Contacts.h"
 #include "app/scenes/SceneKit.h"
@@ -195,7 +196,7 @@ void FriendInfo::bindButtons() {
     chat_ = bindNode<Button>(*layout_, "chatBtn").get();
     onTapZoom(*chat_, kPressGrow, [this] {
         if (grey_) return;
-        if (game_.save().getGuideType() == 6) game_.save().setGuideType(5);
+        reachFriendsTutorial(game_, TutorialMoment::ProfileChatTapped, {});
         game_.app().enterScene("GameScene", {charId_, true}, "slideInR", 0.2);
     });
     onTapZoom(*bindNode<Button>(*layout_, "shareBtn"), kPressGrow, [this] {
@@ -303,6 +304,10 @@ void FriendInfo::renew() {
 void FriendInfo::onEnter() {
     Node::onEnter();
     game_.app().dm().CloseBanner();
+    if (!tutorialTold_) {
+        tutorialTold_ = true;
+        onEnterTutorial();
+    }
 }
 
 void FriendInfo::onExit() {

@@ -38,6 +38,8 @@ class FriendInfo : public Node {
                                             int charId);
 
     void onEnter() override;
+    // The tutorial hears of the page once it is up (a liking degree record only).
+    void onEnterTutorial();
     void onExit() override;
 
     // The gift box over the page (a modal child); it clears `boxWidget` when it closes.
@@ -59,8 +61,7 @@ class FriendInfo : public Node {
     void hideTxt();
     // One zoom step: +0.02 (in) or -0.02 (out), within 1.42 and 3.
     void doomPic(bool in);
-    // The tutorial's last step: the main screen back from any sub-screen, the page hidden and
-    // removed 4 s later.
+    // The tutorial's last step: the page hidden and removed 4 s later.
     void leaveForContacts();
 
     [[nodiscard]] LikingDegreeRecord* LdTbl() const { return ldTbl_; }
@@ -105,6 +106,7 @@ class FriendInfo : public Node {
     bool grey_ = false;
     bool dragSuspended_ = false;
     bool dragging_ = false;
+    bool tutorialTold_ = false;
     int zooming_ = 0;  // +1 in, -1 out, 0 none
     int detailPage_ = -1;
     Vec2 touchStart_, bgStart_;

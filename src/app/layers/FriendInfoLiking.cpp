@@ -7,10 +7,10 @@
 #include "app/MyApp.h"
 #include "app/items/ContentTables.h"
 #include "app/layers/FriendInfo.h"
+#include "app/layers/FriendsTutorial.h"
 #include "app/layers/GiftBox.h"
 #include "app/layers/KeepLayer.h"
 #include "app/rules/Gifts.h"
-#include "app/scenes/FriendsGuide.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -55,11 +55,17 @@ void FriendInfo::addJoyfulUi() {
     if (auto* bg = layout_->findByName<Widget>("likingBg"))
         bg->addClickEventListener([this](Widget*) { showTxt(true); });
     onTapZoom(*gift_, 0.75f / 0.7f, [this] { onBoxClick(); });
-    if (game_.save().getGuideType() == 17) {
-        game_.save().setGuideType(18);
-        scheduleOnce([this] { showTxt(false); }, 1.0);
-        game_.friendsGuide().likingShown(*this);
-    }
+}
+
+void FriendInfo::onEnterTutorial() {
+    if (!ldTbl_) return;
+    TutorialSpot spot;
+    spot.giftButton = gift_;
+    spot.showLikingFrame = [this] { showTxt(false); };
+    spot.hideLikingFrame = [this] { hideTxt(); };
+    spot.openGiftBox = [this] { onBoxClick(); };
+    spot.closeProfile = [this] { leaveForContacts(); };
+    reachFriendsTutorial(game_, TutorialMoment::FriendProfileOpened, spot);
 }
 
 void FriendInfo::showDegree(int degree) {
@@ -69,7 +75,7 @@ void FriendInfo::showDegree(int degree) {
     likingLight_->setPositionX(std::min(x, likingBar_->getPositionX() + width));
     likingNum_->setString(std::to_string(degree));
     const float numX = std::clamp(x - kLightShift, likingBar_->getPositionX(),
-                                  likingBar_->getPositionX() + width - 60);
+                                  likingBar_->getPositionX() + width - 100);
     likingNum_->setPositionX(numX + kLightShift);
     const float numWidth = likingNum_->getContentSize().width * likingNum_->getScaleX();
     likingPercent_->setPositionX(likingNum_->getPositionX() + numWidth + 2);
@@ -90,7 +96,15 @@ void FriendInfo::showLikingChange() {
     refreshContacts();
     showDegree(ldTbl_->degree);
     if (grey_ && !gifts::inBadMood(*ldTbl_)) renew();
-    if (game_.save().getGuideType() == 19) game_.friendsGuide().giftReceived(*this);
+    TutorialSpot spot;
+    spot.closeProfile = [this] { leaveForContacts(); };
+    if (MainScene* main = g_MainScene()) {
+        if (auto* keep = dynamic_cast<KeepLayer*>(main->pageContent(2))) {
+            if (KeepItem* row = keep->item(charId_))
+                spot.likingDegree = row->findByName("degreeText");
+        }
+    }
+    reachFriendsTutorial(game_, TutorialMoment::LikingChanged, spot);
 }
 
 void FriendInfo::refreshContacts() {
@@ -200,7 +214,6 @@ void FriendInfo::buildDetailPanel() {
 }
 
 void FriendInfo::leaveForContacts() {
-    if (MainScene* main = g_MainScene()) main->backEvent();
     setVisible(false);
     scheduleOnce([this] { removeFromParent(); }, 4.0);
 }

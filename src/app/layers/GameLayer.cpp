@@ -206,9 +206,11 @@ std::shared_ptr<Node> GameLayer::makeVoiceBubble(Node& item, float h) {
     button->setPosition(212, h - 42);
     button->setName("voiceBtn");
     const Size size = button->getContentSize();
-    auto wave = AnimationNode::create("Ani/soundAni/", 0.6f * 1.5f);
+    constexpr float kWaveScale = 0.6f * 1.5f;
+    constexpr float kWaveCentre = 32;  // the wave's figure stands on its origin, 64 units tall
+    auto wave = AnimationNode::create("Ani/soundAni/", kWaveScale);
     wave->setName("voiceWave");
-    wave->setPosition(size.width * 0.3f, size.height / 2);
+    wave->setPosition(size.width * 0.3f, size.height / 2 - kWaveCentre * kWaveScale);
     wave->play("Static", true);
     button->addChild(wave);
     const std::string duration = deps_.row ? deps_.row->sound[1] : std::string();

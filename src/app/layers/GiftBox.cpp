@@ -6,8 +6,8 @@
 #include "app/items/ContentTables.h"
 #include "app/layers/FindLayer.h"
 #include "app/layers/FriendInfo.h"
+#include "app/layers/FriendsTutorial.h"
 #include "app/rules/Gifts.h"
-#include "app/scenes/FriendsGuide.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -220,8 +220,18 @@ void GiftBox::showAni(int id, int gain) {
 
 void GiftBox::onEnter() {
     Node::onEnter();
-    if (game_.save().getGuideType() != 18) return;
-    scheduleOnce([this] { game_.friendsGuide().giftBoxOpened(*this); }, 1.0);
+    if (toldTutorial_) return;
+    toldTutorial_ = true;
+    // The tutorial's first gift step waits a second for the box to settle.
+    scheduleOnce(
+        [this] {
+            TutorialSpot spot;
+            spot.firstGift = slot(1);
+            spot.selectFirstGift = [this] { onClick(1); };
+            spot.giveFirstGift = [this] { give(1); };
+            reachFriendsTutorial(game_, TutorialMoment::GiftBoxOpened, spot);
+        },
+        1.0);
 }
 
 void GiftBox::onExit() {

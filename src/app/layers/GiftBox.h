@@ -58,6 +58,7 @@ class GiftBox : public Node {
     std::shared_ptr<Layout> layout_, pop_;
     PageView* pages_ = nullptr;
     Node* empty_ = nullptr;
+    bool toldTutorial_ = false;
 };
 
 }  // namespace hl

@@ -248,6 +248,16 @@ void GameScene::update(double dt) {
     if (game_.app().getTableSize() < before && director()) director()->requestFrame();
 }
 
+Vec2 GameScene::heartCentre() const {
+    const Node* plate = findByName("heartBg");
+    return plate ? plate->getWorldBoundingBox().center() : header_->heartWorld();
+}
+
+Vec2 GameScene::toggleBarCentre() const {
+    const Node* bar = findByName("chooseBar");
+    return bar ? Vec2{320, bar->getWorldBoundingBox().center().y} : Vec2{320, 505};
+}
+
 void GameScene::onBack() {
     if (card_) {
         closeCard();
@@ -263,6 +273,11 @@ void GameScene::openCard(std::shared_ptr<Node> card) {
     card_ = std::move(card);
     header_->setTitle(kCardTitle);
     header_->setBackText(kCardBack);
+    TutorialSpot spot;
+    spot.host = this;
+    spot.charId = charId_;
+    if (auto* detail = dynamic_cast<DetailLayer*>(card_.get())) spot.avatar = detail->picBtn();
+    reachTutorial(TutorialMoment::DetailCardOpened, spot);
 }
 
 void GameScene::closeCard() {

@@ -13,6 +13,8 @@
 namespace hl {
 namespace {
 
+constexpr const char* kBackground = "ui/bg_login.png";
+
 std::vector<std::string> buildImageList() {
     std::vector<std::string> list;
     for (const char* sheet : {"ui2", "ui3", "gifts", "gold", "other", "jingpin"})
@@ -41,9 +43,15 @@ const std::vector<std::string>& LoadingScene::imageList() {
     return list;
 }
 
+std::vector<std::string> LoadingScene::startPictures() {
+    std::vector<std::string> out{kBackground};
+    out.insert(out.end(), imageList().begin(), imageList().end());
+    return out;
+}
+
 LoadingScene::LoadingScene(GameContext& game) : game_(game) {
     setName("LoadingScene");
-    addSprite(*this, "ui/bg_login.png", {320, getContentSize().height / 2}, "background");
+    addSprite(*this, kBackground, {320, getContentSize().height / 2}, "background");
 }
 
 LoadingScene::~LoadingScene() {
@@ -78,16 +86,20 @@ void LoadingScene::startLoading() {
     }
     decoding_ = true;
     ++game_.globals().backgroundJobs;
-    decoder_ =
-        std::thread([this, files = std::move(files)]() mutable { decodeAll(std::move(files)); });
+    ImagePreload* images = engine ? &engine->images() : nullptr;
+    decoder_ = std::thread([this, images, files = std::move(files)]() mutable {
+        decodeAll(images, std::move(files));
+    });
 }
 
-void LoadingScene::decodeAll(std::vector<std::optional<std::string>> files) {
+void LoadingScene::decodeAll(ImagePreload* images, std::vector<std::optional<std::string>> files) {
     for (const auto& file : files) {
         if (stop_) return;
         Decoded d;
         d.found = file.has_value();
-        if (file) d.image = loadImageFile(*file);
+        d.file = file.value_or("");
+        // The engine read most of them ahead, from the start of the run.
+        if (file) d.image = images ? images->load(*file) : loadImageFile(*file);
         std::lock_guard<std::mutex> lock(mutex_);
         decoded_.push_back(std::move(d));
     }
@@ -121,7 +133,7 @@ void LoadingScene::take(Decoded decoded) {
     const std::string& path = imageList()[index];
     if (decoded.image) {
         if (Engine* engine = Engine::current())
-            engine->textures().add(path, std::move(*decoded.image));
+            engine->textures().add(path, std::move(*decoded.image), decoded.file);
     } else if (decoded.found) {
         logLine("LoadingScene", "load", "图片无法读取: " + path);
     } else if (!cached_[index]) {

@@ -16,6 +16,7 @@
 namespace hl {
 
 class GameContext;
+class ImagePreload;
 
 // The scene of every start: shows "ui/bg_login.png", sends the server login, runs the daily
 // liking update when the day has turned, loads the shared images one at a time in the background
@@ -37,6 +38,8 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     // The six shared sprite sheets, and the 53 images in loading order.
     [[nodiscard]] static const std::vector<std::string>& spriteSheets();
     [[nodiscard]] static const std::vector<std::string>& imageList();
+    // Every picture a start loads before the main screen: the background, then imageList().
+    [[nodiscard]] static std::vector<std::string> startPictures();
 
     // 1-based index of the image being loaded (54 once all are done).
     [[nodiscard]] int curIndex() const { return m_curIndex; }
@@ -50,11 +53,12 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     // One image of the list as the decoder thread hands it over.
     struct Decoded {
         bool found = false;  // the file exists (and was not in the cache already)
+        std::string file;    // its full path
         std::optional<Image> image;
     };
 
     void startLoading();
-    void decodeAll(std::vector<std::optional<std::string>> files);
+    void decodeAll(ImagePreload* images, std::vector<std::optional<std::string>> files);
     void stopDecoder();
     void poll();
     void take(Decoded decoded);

@@ -250,6 +250,9 @@ void MainScene::attachTabs() {
 }
 
 void MainScene::onTabTouched(int n) {
+    // A tab reached under the profile of the entry arguments (the tutorial's holes) closes it.
+    if (auto profile = friendlayer_.lock()) profile->removeFromParent();
+    friendlayer_.reset();
     if (n == 4) {
         if (pageIndex_ == 4) return;
         updateBtnImage(4);

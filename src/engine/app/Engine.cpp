@@ -11,7 +11,8 @@ Engine* currentEngine = nullptr;
 Engine::Engine(const FileUtils& files, Scheduler& scheduler, Devices devices)
     : files_(files),
       scheduler_(scheduler),
-      textures_(files),
+      images_(devices.images ? std::move(devices.images) : std::make_unique<ImagePreload>()),
+      textures_(files, images_.get()),
       frames_(textures_),
       audio_(std::move(devices.audio)),
       fontLibrary_(std::move(devices.fonts)),

@@ -7,6 +7,7 @@
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
 #include "engine/text/FontCache.h"
+#include "platform/image/ImagePreload.h"
 
 namespace hl {
 
@@ -23,9 +24,10 @@ class FontLibrary;
 class Engine {
   public:
     struct Devices {
-        std::unique_ptr<AudioDevice> audio;  // nullptr: silent
-        std::unique_ptr<FontLibrary> fonts;  // nullptr: SDL_ttf
-        std::vector<FontFile> fontFiles;     // empty: the system's CJK fonts
+        std::unique_ptr<AudioDevice> audio;    // nullptr: silent
+        std::unique_ptr<FontLibrary> fonts;    // nullptr: SDL_ttf
+        std::vector<FontFile> fontFiles;       // empty: the system's CJK fonts
+        std::unique_ptr<ImagePreload> images;  // pictures being read ahead; nullptr: none
     };
 
     Engine(const FileUtils& files, Scheduler& scheduler, Devices devices = {});
@@ -42,10 +44,13 @@ class Engine {
     [[nodiscard]] SoundPlayer& sound() { return *sound_; }
     [[nodiscard]] Director& director() { return *director_; }
     [[nodiscard]] Scheduler& scheduler() { return scheduler_; }
+    // Reads pictures (full paths), taking those read ahead since the start; any thread.
+    [[nodiscard]] ImagePreload& images() { return *images_; }
 
   private:
     const FileUtils& files_;
     Scheduler& scheduler_;
+    std::unique_ptr<ImagePreload> images_;
     TextureCache textures_;
     SpriteFrameCache frames_;
     std::unique_ptr<AudioDevice> audio_;

@@ -1,8 +1,11 @@
 #include "engine/app/EngineApp.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <future>
 
 #include "PlaceholderArt.h"
 #include "engine/app/Engine.h"
@@ -13,7 +16,9 @@
 #include "engine/render/Renderer.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/clock/Clock.h"
+#include "platform/font/Font.h"
 #include "platform/fs/FileUtils.h"
+#include "platform/image/ImagePreload.h"
 #include "platform/log/Log.h"
 #include "platform/window/Window.h"
 
@@ -22,6 +27,13 @@ namespace {
 
 constexpr Color3B kClear{0xF4, 0xF4, 0xF6};
 constexpr double kFrame = 1.0 / 60;
+
+// SIGUSR1 asks the window's loop for its count of drawn frames (scripts/measure-startup counts
+// the frames of a drag this way).
+std::atomic<bool> framesAsked{false};
+void askFrames(int) {
+    framesAsked = true;
+}
 
 bool parseSize(const std::string& text, int& w, int& h) {
     std::size_t x = text.find('x');
@@ -104,6 +116,8 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
     auto last = Steady::now();
     std::vector<InputEvent> events;
     DrawList list;
+    std::uint64_t framesDrawn = 0;
+    std::signal(SIGUSR1, askFrames);
     bool quit = false;
     while (!quit) {
         // Frames are stepped at most 60 times a second while something moves on screen; else
@@ -130,8 +144,11 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
             director.buildDrawList(list);
             renderer.setView(director.viewScale(), static_cast<float>(director.windowHeight()));
             renderer.submit(list, kClear);
+            ++framesDrawn;
         }
+        if (framesAsked.exchange(false)) logLine("Window", "frames", std::to_string(framesDrawn));
     }
+    std::signal(SIGUSR1, SIG_DFL);
     director.setTextInputSwitch(nullptr);
     host.shutdown();
     director.clearScenes();
@@ -181,6 +198,16 @@ std::optional<EngineOptions> parseEngineFlags(const std::vector<std::string>& ar
 
 int runEngine(const EngineOptions& options, GameHost& host, VirtualClock& virtualClock,
               const FileUtils& files) {
+    // The start's pictures and the font lookup run on threads of their own while SDL starts and
+    // the window and its renderer are made.
+    auto images = std::make_unique<ImagePreload>();
+    std::vector<std::string> preload;
+    for (const auto& path : options.preloadImages) {
+        if (auto full = files.fullPathFor(path)) preload.push_back(*full);
+    }
+    images->start(std::move(preload));
+    auto fontFiles = std::async(std::launch::async, findSystemFonts);
+
     SdlSystem sdl(options.headless);
     if (!sdl.ok()) {
         logLine("Engine", "start", "SDL 无法启动; 无窗口运行请加 --headless");
@@ -188,6 +215,8 @@ int runEngine(const EngineOptions& options, GameHost& host, VirtualClock& virtua
     }
     Scheduler scheduler;
     Engine::Devices devices;
+    devices.images = std::move(images);
+    devices.fontFiles = fontFiles.get();
     devices.audio = createSdlAudioDevice();
     Engine engine(files, scheduler, std::move(devices));
     engine.director().setWindowSize(options.windowWidth, options.windowHeight);

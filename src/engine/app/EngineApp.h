@@ -19,6 +19,9 @@ struct EngineOptions {
     bool gallery = false;
     std::string resDir = "res";
     std::string renderer;  // --renderer auto|gl|software; "" when not given (auto)
+    // Pictures (resource paths) the game's start will load: read ahead from before the window
+    // opens.
+    std::vector<std::string> preloadImages;
 };
 
 // Reads the engine's flags (--window WxH, --headless, --script FILE, --gallery, --res-dir DIR,

@@ -21,6 +21,8 @@ DeviceTexture Renderer::textureFor(const Texture& texture) {
     if (up.handle == 0) {
         up.handle = device_.createTexture(texture.image());
         up.version = texture.version();
+        // The device keeps its own copy: a picture read from a file drops its pixels.
+        if (up.handle != 0) texture.dropPixels();
     } else if (up.version != texture.version()) {
         device_.updateTexture(up.handle, texture.image());
         up.version = texture.version();
@@ -43,6 +45,11 @@ void Renderer::releaseUnused() {
 
 void Renderer::submit(const DrawList& list, Color3B clear) {
     ++frame_;
+    if (device_.resets() != resets_) {
+        // The device lost its textures: every picture goes up again (read again from its file).
+        resets_ = device_.resets();
+        uploaded_.clear();
+    }
     const auto& src = list.vertices();
     vertices_.resize(src.size());
     for (std::size_t i = 0; i < src.size(); ++i) {

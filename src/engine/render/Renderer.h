@@ -12,7 +12,8 @@ namespace hl {
 // Puts a draw list on a device: design units to window pixels (FIXED_WIDTH: `scale` pixels per
 // unit, y flipped), textures uploaded on first use and again when their version changes, one
 // device call per command. Device textures unused for ten seconds of frames are released (the
-// pixels stay with the Texture, so they come back when needed). One Renderer per device.
+// Texture keeps its pixels or reads them again from its file, so they come back when needed), and
+// all of them are uploaded again after the device lost its textures. One Renderer per device.
 class Renderer {
   public:
     explicit Renderer(RenderDevice& device);
@@ -37,6 +38,7 @@ class Renderer {
     float scale_ = 1;
     float pixelHeight_ = 1136;
     std::uint64_t frame_ = 0;
+    std::uint64_t resets_ = 0;
     std::map<std::uint64_t, Uploaded> uploaded_;
     std::vector<DeviceVertex> vertices_;
     std::vector<int> indices_;

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/fs/FileUtils.h"
+#include "platform/image/ImagePreload.h"
 #include "platform/log/Log.h"
 
 namespace hl {
@@ -10,10 +11,39 @@ namespace {
 std::atomic<std::uint64_t> nextTextureId{1};
 }
 
-Texture::Texture(Image image, std::string key)
-    : image_(std::move(image)), key_(std::move(key)), id_(nextTextureId++) {}
+Texture::Texture(Image image, std::string key, std::string sourceFile)
+    : image_(std::move(image)),
+      key_(std::move(key)),
+      source_(std::move(sourceFile)),
+      id_(nextTextureId++) {}
 
-TextureCache::TextureCache(const FileUtils& files) : files_(files) {}
+const Image& Texture::image() const {
+    if (!image_.pixels.empty() || image_.empty() || source_.empty()) return image_;
+    std::string error;
+    auto again = loadImageFile(source_, &error);
+    if (again && again->width == image_.width && again->height == image_.height) {
+        image_ = std::move(*again);
+    } else {
+        logLine("Texture", "reload",
+                "图片无法再次读取: " + source_ + (error.empty() ? "" : " (" + error + ")"));
+        image_ = Image(image_.width, image_.height);
+    }
+    return image_;
+}
+
+void Texture::dropPixels() const {
+    if (source_.empty() || image_.pixels.empty()) return;
+    std::vector<std::uint8_t>().swap(image_.pixels);
+}
+
+Image& Texture::mutableImage() {
+    (void)image();    // a dropped picture is read again before it is changed
+    source_.clear();  // changed pixels exist nowhere else
+    return image_;
+}
+
+TextureCache::TextureCache(const FileUtils& files, ImagePreload* images)
+    : files_(files), images_(images) {}
 
 TexturePtr TextureCache::load(const std::string& path) {
     if (path.empty()) return nullptr;
@@ -24,20 +54,20 @@ TexturePtr TextureCache::load(const std::string& path) {
         return nullptr;
     }
     std::string error;
-    auto image = loadImageFile(*full, &error);
+    auto image = images_ ? images_->load(*full, &error) : loadImageFile(*full, &error);
     if (!image) {
         if (reported_.insert(path).second) {
             logLine("TextureCache", "load", "图片无法读取: " + path + " (" + error + ")");
         }
         return nullptr;
     }
-    auto tex = std::make_shared<Texture>(std::move(*image), path);
+    auto tex = std::make_shared<Texture>(std::move(*image), path, *full);
     textures_[path] = tex;
     return tex;
 }
 
-TexturePtr TextureCache::add(const std::string& key, Image image) {
-    auto tex = std::make_shared<Texture>(std::move(image), key);
+TexturePtr TextureCache::add(const std::string& key, Image image, std::string sourceFile) {
+    auto tex = std::make_shared<Texture>(std::move(image), key, std::move(sourceFile));
     textures_[key] = tex;
     return tex;
 }

@@ -11,28 +11,38 @@
 namespace hl {
 
 class FileUtils;
+class ImagePreload;
 
-// A picture the renderer can draw. It keeps its pixels in memory (so any device, the window's or
-// the offscreen screenshot renderer, can upload it) and a version that grows each time the
-// pixels change (the glyph atlas grows this way).
+// A picture the renderer can draw, with a version that grows each time its pixels change (the
+// glyph atlas grows this way). A picture read from a file lets its pixels go once a device holds
+// them (dropPixels) and reads the file again when they are wanted (another device, a device that
+// lost its textures, a mask cut from it); a picture made in code keeps them.
 class Texture {
   public:
-    Texture(Image image, std::string key);
+    Texture(Image image, std::string key, std::string sourceFile = {});
 
     [[nodiscard]] int width() const { return image_.width; }
     [[nodiscard]] int height() const { return image_.height; }
-    [[nodiscard]] const Image& image() const { return image_; }
+    // The pixels, read from the source file again when they were dropped (a picture whose file
+    // has become unreadable comes back transparent, with one console line).
+    [[nodiscard]] const Image& image() const;
     [[nodiscard]] const std::string& key() const { return key_; }
     [[nodiscard]] std::uint64_t id() const { return id_; }
     [[nodiscard]] std::uint64_t version() const { return version_; }
+    [[nodiscard]] const std::string& sourceFile() const { return source_; }
+    // Whether the pixels are in memory now.
+    [[nodiscard]] bool holdsPixels() const { return !image_.pixels.empty(); }
+    // Lets the pixels go when the source file can give them again; they are a cache of it.
+    void dropPixels() const;
 
     // Changes the pixels in place; call markChanged() afterwards.
-    [[nodiscard]] Image& mutableImage() { return image_; }
+    [[nodiscard]] Image& mutableImage();
     void markChanged() { ++version_; }
 
   private:
-    Image image_;
+    mutable Image image_;
     std::string key_;
+    std::string source_;
     std::uint64_t id_;
     std::uint64_t version_ = 1;
 };
@@ -43,11 +53,13 @@ using TexturePtr = std::shared_ptr<Texture>;
 // or cannot be decoded gives nullptr and one console line (not repeated for the same path).
 class TextureCache {
   public:
-    explicit TextureCache(const FileUtils& files);
+    // Pictures are read through `images` when given (those read ahead come from there).
+    explicit TextureCache(const FileUtils& files, ImagePreload* images = nullptr);
 
     TexturePtr load(const std::string& path);
-    // Registers a picture made in code under a key that load() then finds.
-    TexturePtr add(const std::string& key, Image image);
+    // Registers a picture under a key that load() then finds: made in code, or read from
+    // `sourceFile` (which lets the texture drop its pixels once they are on the device).
+    TexturePtr add(const std::string& key, Image image, std::string sourceFile = {});
     [[nodiscard]] TexturePtr find(const std::string& key) const;
     void remove(const std::string& key);
     void clear();
@@ -60,6 +72,7 @@ class TextureCache {
 
   private:
     const FileUtils& files_;
+    ImagePreload* images_;
     std::map<std::string, TexturePtr> textures_;
     std::set<std::string> reported_;
 };

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
+#include <map>
 #include <optional>
 
 #include "platform/font/Font.h"
@@ -36,27 +37,50 @@ std::optional<FontFile> match(const char* pattern, const char* mustContainFamily
     return out;
 }
 
+// One open font file, shared by the faces of every size: opening a CJK font costs far more than
+// switching its size, so each file is opened once and set to the size of the face that uses it.
+class OpenFont {
+  public:
+    explicit OpenFont(TTF_Font* font) : font_(font) {}
+    ~OpenFont() { TTF_CloseFont(font_); }
+    OpenFont(const OpenFont&) = delete;
+    OpenFont& operator=(const OpenFont&) = delete;
+
+    TTF_Font* at(int pixelSize) {
+        if (pixelSize != size_ && TTF_SetFontSize(font_, pixelSize) == 0) size_ = pixelSize;
+        return font_;
+    }
+    void openedAt(int pixelSize) { size_ = pixelSize; }
+
+  private:
+    TTF_Font* font_;
+    int size_ = 0;
+};
+
 class TtfFace final : public FontFace {
   public:
-    TtfFace(TTF_Font* font, int size) : font_(font), size_(size) {}
-    ~TtfFace() override { TTF_CloseFont(font_); }
+    TtfFace(std::shared_ptr<OpenFont> font, int size) : font_(std::move(font)), size_(size) {
+        TTF_Font* f = font_->at(size_);
+        ascent_ = TTF_FontAscent(f);
+        lineHeight_ = TTF_FontHeight(f);
+    }
 
     int pixelSize() const override { return size_; }
-    int ascent() const override { return TTF_FontAscent(font_); }
-    int lineHeight() const override { return TTF_FontHeight(font_); }
+    int ascent() const override { return ascent_; }
+    int lineHeight() const override { return lineHeight_; }
     bool hasGlyph(char32_t cp) const override {
-        return TTF_GlyphIsProvided32(font_, static_cast<Uint32>(cp)) != 0;
+        return TTF_GlyphIsProvided32(font_->at(size_), static_cast<Uint32>(cp)) != 0;
     }
     int advance(char32_t cp) const override {
         int minx, maxx, miny, maxy, adv = 0;
-        if (TTF_GlyphMetrics32(font_, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) !=
-            0) {
+        if (TTF_GlyphMetrics32(font_->at(size_), static_cast<Uint32>(cp), &minx, &maxx, &miny,
+                               &maxy, &adv) != 0) {
             return 0;
         }
         return adv;
     }
     bool renderGlyph(char32_t cp, Image& out) const override {
-        SDL_Surface* s = TTF_RenderGlyph32_Blended(font_, static_cast<Uint32>(cp),
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(font_->at(size_), static_cast<Uint32>(cp),
                                                    SDL_Color{255, 255, 255, 255});
         if (!s) return false;
         SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
@@ -73,8 +97,10 @@ class TtfFace final : public FontFace {
     }
 
   private:
-    TTF_Font* font_;
+    std::shared_ptr<OpenFont> font_;
     int size_;
+    int ascent_ = 0;
+    int lineHeight_ = 0;
 };
 
 class TtfLibrary final : public FontLibrary {
@@ -85,17 +111,28 @@ class TtfLibrary final : public FontLibrary {
         }
     }
     ~TtfLibrary() override {
+        open_.clear();
         if (TTF_WasInit() > 0) TTF_Quit();
     }
     std::shared_ptr<FontFace> open(const FontFile& file, int pixelSize) override {
-        TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
-        if (!font) {
-            logLine("Font", "open", file.path + ": " + TTF_GetError());
-            return nullptr;
+        auto key = std::make_pair(file.path, file.index);
+        auto it = open_.find(key);
+        if (it == open_.end()) {
+            TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), pixelSize, file.index);
+            if (!font) {
+                logLine("Font", "open", file.path + ": " + TTF_GetError());
+                return nullptr;
+            }
+            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+            auto shared = std::make_shared<OpenFont>(font);
+            shared->openedAt(pixelSize);
+            it = open_.emplace(key, std::move(shared)).first;
         }
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-        return std::make_shared<TtfFace>(font, pixelSize);
+        return std::make_shared<TtfFace>(it->second, pixelSize);
     }
+
+  private:
+    std::map<std::pair<std::string, int>, std::shared_ptr<OpenFont>> open_;
 };
 
 }  // namespace

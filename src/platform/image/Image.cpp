@@ -6,11 +6,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/image/PackedImage.h"
 #include "platform/log/Log.h"
 
 namespace hl {
 
 std::optional<Image> loadImageFile(const std::string& path, std::string* error) {
+    if (auto packed = packedCopyOf(path)) {
+        if (auto image = readPackedImage(*packed)) return image;
+    }
+    return decodeImageFile(path, error);
+}
+
+std::optional<Image> decodeImageFile(const std::string& path, std::string* error) {
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) {
         if (error) *error = IMG_GetError();

@@ -25,8 +25,12 @@ struct Image {
     }
 };
 
-// Decodes a PNG or JPEG file (SDL_image). On failure returns nullopt and sets `error`.
+// Reads a PNG or JPEG file: from the build's packed copy beside it when there is a current one
+// (see PackedImage.h), else decoded. On failure returns nullopt and sets `error`.
 std::optional<Image> loadImageFile(const std::string& path, std::string* error = nullptr);
+
+// Decodes a PNG or JPEG file itself (SDL_image), never its packed copy.
+std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);
 
 // Writes a PNG; false (and a console line) on failure.
 bool savePng(const Image& image, const std::string& path);

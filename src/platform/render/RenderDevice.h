@@ -54,6 +54,11 @@ class RenderDevice {
     // Called when the window changed size (the offscreen devices ignore it).
     virtual void resized() {}
 
+    // How many times the device lost all its textures (a GPU reset); the renderer uploads
+    // everything again when this grows. Every texture handle made before is gone.
+    [[nodiscard]] std::uint64_t resets() const { return resets_; }
+    virtual void texturesLost() { ++resets_; }
+
     // How many textures were ever created and how many draw calls the last frame made.
     [[nodiscard]] std::uint64_t texturesCreated() const { return texturesCreated_; }
     [[nodiscard]] std::uint64_t drawCalls() const { return drawCalls_; }
@@ -61,6 +66,7 @@ class RenderDevice {
   protected:
     std::uint64_t texturesCreated_ = 0;
     std::uint64_t drawCalls_ = 0;
+    std::uint64_t resets_ = 0;
 };
 
 // An offscreen software renderer of the given pixel size (headless frames and screenshots).

@@ -71,6 +71,14 @@ void SdlRenderDevice::destroyTexture(DeviceTexture texture) {
     textures_.erase(it);
 }
 
+void SdlRenderDevice::texturesLost() {
+    // Their contents are gone; they are made again from the pictures.
+    for (auto& [id, tex] : textures_)
+        SDL_DestroyTexture(tex);
+    textures_.clear();
+    RenderDevice::texturesLost();
+}
+
 void SdlRenderDevice::beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     drawCalls_ = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);

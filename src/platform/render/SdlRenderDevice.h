@@ -28,6 +28,7 @@ class SdlRenderDevice final : public RenderDevice {
                        int vertexCount, const int* indices, int indexCount) override;
     void endFrame() override;
     std::optional<Image> readPixels() override;
+    void texturesLost() override;
 
   private:
     SDL_Renderer* renderer_;

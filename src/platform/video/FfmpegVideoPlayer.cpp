@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/video/VideoPlayer.h"
 
@@ -152,26 +154,21 @@ class FfmpegVideoPlayer final : public VideoPlayer {
 
 }  // namespace
 
-std::unique_ptr<VideoPlayer> openVideoFile(const std::string& path, std::string* error) {
-    auto player = std::make_unique<FfmpegVideoPlayer>();
+}  // namespace hl
+
+// The module's one entry point (see VideoModule.h): a player for `path`, or nullptr and the reason
+// in `error` (cut to `errorSize` bytes).
+extern "C" __attribute__((visibility("default"))) hl::VideoPlayer* hl_open_video(
+    const char* path, char* error, std::size_t errorSize) {
+    auto player = std::make_unique<hl::FfmpegVideoPlayer>();
     std::string why;
     if (!player->open(path, why)) {
-        if (error) *error = why;
+        if (error && errorSize > 0) {
+            std::size_t n = std::min(why.size(), errorSize - 1);
+            std::memcpy(error, why.data(), n);
+            error[n] = '\0';
+        }
         return nullptr;
     }
-    return player;
+    return player.release();
 }
-
-const char* videoStateName(VideoPlayer::State state) {
-    switch (state) {
-        case VideoPlayer::State::Playing:
-            return "playing";
-        case VideoPlayer::State::Completed:
-            return "completed";
-        case VideoPlayer::State::Failed:
-            return "failed";
-    }
-    return "unknown";
-}
-
-}  // namespace hl

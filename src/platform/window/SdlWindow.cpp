@@ -54,6 +54,7 @@ class SdlWindow final : public Window {
             std::isinf(timeoutSeconds) ? -1 : static_cast<int>(std::ceil(timeoutSeconds * 1000));
         bool got = ms < 0 ? SDL_WaitEvent(&ev) != 0 : SDL_WaitEventTimeout(&ev, ms) != 0;
         while (got) {
+            if (ev.type == SDL_RENDER_DEVICE_RESET) device_.texturesLost();
             translateSdlEvent(ev, width(), height(), out);
             got = SDL_PollEvent(&ev) != 0;
         }
@@ -130,6 +131,10 @@ SDL_Renderer* createRenderer(SDL_Window* window, RendererChoice choice, std::str
             SDL_DestroyRenderer(gl);
         }
     }
+    // The software renderer draws into the window's surface; SDL would back that surface with a
+    // GL texture of its own (and map Mesa and LLVM for it) unless told to use the plain X
+    // framebuffer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 

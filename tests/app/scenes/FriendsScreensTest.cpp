@@ -355,6 +355,14 @@ TEST_F(FriendsTest, GiftsRaiseTheDegreeAndLiftABadMoodAtSixty) {
     EXPECT_EQ(textIn("toast"), "好感度已百分百！");
     EXPECT_EQ(owned(4), 1);
     EXPECT_TRUE(bed.visible("giftPop"));
+    // Closed, the box leaves the profile usable: its close button closes it.
+    ASSERT_TRUE(bed.tap("Button_2"));
+    ASSERT_TRUE(bed.tap("Image_14"));
+    bed.run(0.1);
+    EXPECT_FALSE(bed.visible("giftBox"));
+    ASSERT_TRUE(bed.tap("closeBtn"));
+    bed.run(0.1);
+    EXPECT_FALSE(bed.visible("friendInfo"));
 }
 
 TEST_F(FriendsTest, TheBoxDropsAnEmptyKindAndKeepsTheGiftWhenTheRecordCannotBeSaved) {

@@ -1,4 +1,5 @@
--- A returning girl-cast player past the tutorial with 490 diamonds: characters 1 to 3 met, and
+-- A returning girl-cast player at the tutorial's end (every liking change points at the
+-- contacts) with 490 diamonds: characters 1 to 3 met, and
 -- only character 16 left for the scan to find.
 CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL);
 INSERT OR REPLACE INTO kv(key, value) VALUES
@@ -12,7 +13,7 @@ INSERT OR REPLACE INTO kv(key, value) VALUES
   ('girlkeeplist', '1'),
   ('girlmaximpression1', '82'),
   ('girlremainsweepids', '16'),
-  ('guidetype', '100'),
+  ('guidetype', '19'),
   ('diamondsnums', '490'),
   ('smsnums', '50'),
   ('smssavedate', '1797998100');
