@@ -174,7 +174,7 @@ void GiftBox::give(int id) {
     const std::vector<GiftEntry> ownedBefore = dm.data().JingPinOwned;
     const gifts::Giving giving = gifts::give(dm, *record, id, game_.random());
     if (giving.result != gifts::GiveResult::Given) return;
-    if (!dm.writeNow()) {
+    if (!dm.saveData(true)) {
         *record = before;
         dm.data().JingPinOwned = ownedBefore;
         logLine("GiftBox", "give", "数据记录保存失败, 礼物未送出");
