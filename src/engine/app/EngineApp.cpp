@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <future>
 
-#include "PlaceholderArt.h"
 #include "engine/app/Engine.h"
 #include "engine/app/GameHost.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gallery/GalleryScene.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/PlaceholderArt.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/clock/Clock.h"
 #include "platform/font/Font.h"
