@@ -61,13 +61,8 @@ class GalleryHost final : public GameHost {
 int runHeadless(const EngineOptions& options, Engine& engine, GameHost& host, VirtualClock& clock) {
     std::vector<ScriptCommand> script;
     if (!options.script.empty()) {
-        auto text = FileUtils::readFile(options.script);
-        if (!text) {
-            logLine("Headless", "script", "cannot read " + options.script);
-            return 1;
-        }
         std::string error;
-        auto parsed = parseScript(*text, error);
+        auto parsed = loadScript(options.script, error);
         if (!parsed) {
             logLine("Headless", "script", error);
             return 1;

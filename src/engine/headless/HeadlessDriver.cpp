@@ -78,7 +78,7 @@ int HeadlessDriver::run(const std::vector<ScriptCommand>& script) {
     for (const auto& cmd : script) {
         std::string error;
         if (!runCommand(cmd, error)) {
-            logLine("Headless", "script", "line " + std::to_string(cmd.line) + ": " + error);
+            logLine("Headless", "script", "line " + std::to_string(cmd.line) + cmd.where + ": " + error);
             return 1;
         }
     }
