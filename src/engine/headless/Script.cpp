@@ -134,7 +134,8 @@ bool parseInto(const std::string& text, const std::filesystem::path& folder,
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::size_t first = raw.find_first_not_of(" \t");
         if (first == std::string::npos || raw[first] == '#') continue;
-        std::string line = params.empty() ? raw.substr(first) : substitute(raw.substr(first), params);
+        std::string line =
+            params.empty() ? raw.substr(first) : substitute(raw.substr(first), params);
         std::size_t space = line.find(' ');
         ScriptCommand cmd;
         cmd.line = lineNo;
