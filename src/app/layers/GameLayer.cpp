@@ -7,6 +7,7 @@
 #include "app/items/ContentTables.h"
 #include "app/items/RichLabel.h"
 #include "app/layers/GameEffects.h"
+#include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr float kSpacer = 120;
 constexpr float kTextWidth = 320;
 constexpr float kFontSize = 26;
-constexpr Color4B kTimeColor{59, 59, 59, 255};
+const Color4B kTimeColor = palette("timeText");
 constexpr float kAvatarSide = 80;
 constexpr const char* kVoiceMarker = "sound";
 
@@ -157,8 +158,9 @@ std::shared_ptr<Node> GameLayer::makeSpeech(const std::string& text, bool left, 
     speech->addChild(bottom);
     const float width = top->getContentSize().width > 0 ? top->getContentSize().width : 372;
     speech->setContentSize({width, height});
-    auto label = RichLabel::create(text, kTextWidth, left ? Color3B::black() : Color3B{43, 43, 43},
-                                   kFontSize);
+    auto label = RichLabel::create(
+        text, kTextWidth, left ? Color3B::black() : Color3B{kBodyText.r, kBodyText.g, kBodyText.b},
+        kFontSize);
     label->setAnchorPoint({0, 1});
     label->setPosition(left ? 34.f : 18.f, height - (height - label->getContentSize().height) / 2);
     label->setName("bubbleText");

@@ -84,7 +84,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     void buildOutcomeShow();
     void ensureSheets();
 
-    // the conversation (GameScene.cpp)
+    // the conversation (GameSceneReplies.cpp)
     void showOptions();
     void placeTip();
     void applyRemoveHide();
