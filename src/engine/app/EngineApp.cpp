@@ -61,7 +61,8 @@ class GalleryHost final : public GameHost {
 int runHeadless(const EngineOptions& options, Engine& engine, GameHost& host, VirtualClock& clock) {
     std::vector<ScriptCommand> script;
     if (!options.script.empty()) {
-        auto text = FileUtils::readFile(options.script);
+        auto text =
+            FileUtils::isFile(options.script) ? FileUtils::readFile(options.script) : std::nullopt;
         if (!text) {
             logLine("Headless", "script", "cannot read " + options.script);
             return 1;
