@@ -217,7 +217,7 @@ bool parseInto(const std::string& text, const std::filesystem::path& folder,
         }
         if (auto problem = frameRangeProblem(cmd); !problem.empty()) {
             error = "line " + std::to_string(lineNo) + ": " + problem;
-            return std::nullopt;
+            return false;
         }
         if (cmd.name == "tap" && cmd.args.size() == 2 &&
             !(isNumber(cmd.args[0]) && isNumber(cmd.args[1]))) {
