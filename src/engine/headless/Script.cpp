@@ -1,8 +1,12 @@
 #include "engine/headless/Script.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
+
+#include "platform/fs/FileUtils.h"
 
 namespace hl {
 namespace {
@@ -37,15 +41,58 @@ const std::map<std::string, Shape>& commands() {
         {"expect-text", {1, 1, Rest::Text, {}}},
         {"expect-kv", {1, 2, Rest::LastArg, {}}},
         {"set-kv", {2, 2, Rest::LastArg, {}}},
+        {"include", {1, 10, Rest::None, {}}},
     };
     return table;
 }
 
+// The largest magnitude of any number of a script (seconds, coordinates): skip can still move the
+// clock on by thirty years.
+constexpr double kMaxNumber = 1e9;
+// The most frames one command may step (a day at 60 frames a second); longer is "skip".
+constexpr double kMaxFrames = 86400.0 * 60;
+
+// A plain decimal number: an optional sign, digits, at most one point. No exponent, hex, inf or
+// nan, and nothing beyond kMaxNumber.
 bool isNumber(const std::string& s) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
+    std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            digits = true;
+        } else if (s[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits && std::fabs(std::strtod(s.c_str(), nullptr)) <= kMaxNumber;
+}
+
+// Why the numbers of a command that steps frames are out of range; empty when they are fine.
+std::string frameRangeProblem(const ScriptCommand& cmd) {
+    auto at = [&](std::size_t n, double def) {
+        return n < cmd.args.size() ? std::strtod(cmd.args[n].c_str(), nullptr) : def;
+    };
+    double seconds = 0, fps = 60;
+    if (cmd.name == "wait") {
+        seconds = at(0, 0);
+        fps = at(1, 60);
+        if (fps <= 0 || fps > 1000) return "frames per second must be above 0 and at most 1000";
+    } else if (cmd.name == "press") {
+        seconds = at(2, 0);
+    } else if (cmd.name == "drag") {
+        seconds = at(4, 0);
+    } else if (cmd.name == "wait-for") {
+        seconds = at(1, 10);
+    } else if (cmd.name == "skip") {
+        return at(0, 0) < 0 ? "skip cannot move the clock back" : "";
+    } else {
+        return "";
+    }
+    if (seconds < 0) return "seconds cannot be negative";
+    if (seconds * fps > kMaxFrames) return "more than a day of frames; use skip";
+    return "";
 }
 
 std::vector<std::string> words(const std::string& s) {
@@ -58,8 +105,70 @@ std::vector<std::string> words(const std::string& s) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error) {
-    std::vector<ScriptCommand> out;
+namespace {
+
+bool parseInto(const std::string& text, const std::filesystem::path& folder,
+               const std::vector<std::string>& params, std::vector<std::string>& chain,
+               std::vector<ScriptCommand>& out, std::string& error);
+
+// The commands of `include FILE ARG...` at `cmd`, in `out`.
+bool includeInto(const ScriptCommand& cmd, const std::filesystem::path& folder,
+                 std::vector<std::string>& chain, std::vector<ScriptCommand>& out,
+                 std::string& error) {
+    const std::string at = "line " + std::to_string(cmd.line) + ": ";
+    const std::filesystem::path file = (folder / cmd.args[0]).lexically_normal();
+    if (chain.size() >= 8) {
+        error = at + "includes nest deeper than 8";
+        return false;
+    }
+    for (const std::string& open : chain) {
+        if (open == file.string()) {
+            error = at + cmd.args[0] + " includes itself";
+            return false;
+        }
+    }
+    auto text = FileUtils::readFile(file.string());
+    if (!text) {
+        error = at + "cannot read " + cmd.args[0];
+        return false;
+    }
+    std::vector<ScriptCommand> inner;
+    std::string innerError;
+    chain.push_back(file.string());
+    const std::vector<std::string> params(cmd.args.begin() + 1, cmd.args.end());
+    const bool ok = parseInto(*text, file.parent_path(), params, chain, inner, innerError);
+    chain.pop_back();
+    if (!ok) {
+        error = at + cmd.args[0] + ": " + innerError;
+        return false;
+    }
+    for (ScriptCommand& c : inner) {
+        // The command's place in the file (and in the files that file includes).
+        c.where = " (" + cmd.args[0] + " line " + std::to_string(c.line) + c.where + ")";
+        c.line = cmd.line;
+        out.push_back(std::move(c));
+    }
+    return true;
+}
+
+// `$1` .. `$9` replaced by the include's arguments (a missing one by nothing).
+std::string substitute(const std::string& line, const std::vector<std::string>& params) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '$' && i + 1 < line.size() && line[i + 1] >= '1' && line[i + 1] <= '9') {
+            const std::size_t n = static_cast<std::size_t>(line[i + 1] - '1');
+            if (n < params.size()) out += params[n];
+            ++i;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+bool parseInto(const std::string& text, const std::filesystem::path& folder,
+               const std::vector<std::string>& params, std::vector<std::string>& chain,
+               std::vector<ScriptCommand>& out, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -68,7 +177,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::size_t first = raw.find_first_not_of(" \t");
         if (first == std::string::npos || raw[first] == '#') continue;
-        std::string line = raw.substr(first);
+        std::string line =
+            params.empty() ? raw.substr(first) : substitute(raw.substr(first), params);
         std::size_t space = line.find(' ');
         ScriptCommand cmd;
         cmd.line = lineNo;
@@ -77,7 +187,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         auto it = commands().find(cmd.name);
         if (it == commands().end()) {
             error = "line " + std::to_string(lineNo) + ": unknown command '" + cmd.name + "'";
-            return std::nullopt;
+            return false;
         }
         const Shape& shape = it->second;
         if (shape.rest == Rest::Text) {
@@ -96,31 +206,63 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         if (cmd.args.size() < shape.minArgs || cmd.args.size() > shape.maxArgs) {
             error = "line " + std::to_string(lineNo) + ": wrong number of arguments for '" +
                     cmd.name + "'";
-            return std::nullopt;
+            return false;
         }
         for (std::size_t n : shape.numbers) {
             if (n < cmd.args.size() && !isNumber(cmd.args[n])) {
                 error =
                     "line " + std::to_string(lineNo) + ": '" + cmd.args[n] + "' is not a number";
-                return std::nullopt;
+                return false;
             }
+        }
+        if (auto problem = frameRangeProblem(cmd); !problem.empty()) {
+            error = "line " + std::to_string(lineNo) + ": " + problem;
+            return false;
         }
         if (cmd.name == "tap" && cmd.args.size() == 2 &&
             !(isNumber(cmd.args[0]) && isNumber(cmd.args[1]))) {
             error = "line " + std::to_string(lineNo) + ": tap takes a node name or X Y";
-            return std::nullopt;
+            return false;
         }
         if (cmd.name == "video" && cmd.args[0] != "ok" && cmd.args[0] != "fail") {
             error = "line " + std::to_string(lineNo) + ": video takes ok or fail";
-            return std::nullopt;
+            return false;
         }
         if (cmd.name == "key" && cmd.args[0] != "return" && cmd.args[0] != "backspace" &&
             cmd.args[0] != "escape" && cmd.args[0] != "back") {
             error = "line " + std::to_string(lineNo) + ": unknown key '" + cmd.args[0] + "'";
-            return std::nullopt;
+            return false;
+        }
+        if (cmd.name == "include") {
+            if (!includeInto(cmd, folder, chain, out, error)) return false;
+            continue;
         }
         out.push_back(std::move(cmd));
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error,
+                                                      const std::string& folder) {
+    std::vector<ScriptCommand> out;
+    std::vector<std::string> chain;
+    if (!parseInto(text, folder, {}, chain, out, error)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error) {
+    // A folder is no script (reading one would give an empty run that passes).
+    auto text = FileUtils::isFile(path) ? FileUtils::readFile(path) : std::nullopt;
+    if (!text) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::vector<ScriptCommand> out;
+    std::vector<std::string> chain{std::filesystem::path(path).lexically_normal().string()};
+    if (!parseInto(*text, std::filesystem::path(path).parent_path(), {}, chain, out, error))
+        return std::nullopt;
     return out;
 }
 
