@@ -26,6 +26,13 @@ UpdateService::Answer badRequest(const std::string& why) {
     return {400, json{{"error", why}}.dump()};
 }
 
+// The member `key` of `object` when it is of the wanted kind, else `fallback`.
+json member(const json& object, const char* key, json fallback) {
+    if (!object.is_object() || !object.contains(key)) return fallback;
+    const json& v = object[key];
+    return v.type() == fallback.type() || (v.is_number() && fallback.is_number()) ? v : fallback;
+}
+
 std::string param(const std::map<std::string, std::string>& params, const char* key) {
     auto it = params.find(key);
     return it == params.end() ? "" : it->second;
@@ -51,11 +58,10 @@ UpdateService::Answer UpdateService::query(const std::map<std::string, std::stri
     const std::string type = param(params, "type");
     const json config = readJson(folder_ + "/config.json");
     if (type == "10003") {
-        return answer(10003, config.is_object() && config.value("check", false));
+        return answer(10003, member(config, "check", false));
     }
     if (type == "10000") {
-        const json big = config.is_object() ? config.value("big_version", json(1)) : json(1);
-        return answer(10000, big.is_number() ? big : json(1));
+        return answer(10000, member(config, "big_version", 1));
     }
     const std::string channel = param(params, "channel");
     if (!channel.empty() && !safeName(channel)) return badRequest("bad channel");
@@ -68,7 +74,7 @@ UpdateService::Answer UpdateService::query(const std::map<std::string, std::stri
             if (!module.is_object() || !module.contains("id")) continue;
             const json& mid = module["id"];
             const std::string text = mid.is_string() ? mid.get<std::string>() : mid.dump();
-            const std::string version = module.value("version", "");
+            const std::string version = member(module, "version", "").get<std::string>();
             if (text != id || !safeName(id) || !safeName(version)) continue;
             json file = readJson(folder_ + "/versions/" + id + "-" + version + ".json");
             if (!file.is_object()) return {404, json{{"error", "no version file"}}.dump()};

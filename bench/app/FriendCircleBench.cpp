@@ -98,8 +98,8 @@ BENCHMARK(BM_CircleScrollFrame)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 
-// The first frame of an opening (the screen built, its first row added, the draw list
-// submitted), the textures loaded by an earlier opening.
+// The opening: the frame of the tap that builds the screen and the next one, which adds the
+// first row, each with its draw list submitted; the textures loaded by an earlier opening.
 void BM_CircleFirstFrame(benchmark::State& state) {
     GameSceneBed bed;
     MainScene& main = openDiscoverPage(bed);
@@ -111,6 +111,9 @@ void BM_CircleFirstFrame(benchmark::State& state) {
         bed.run(1.0 / 60);
         state.ResumeTiming();
         bed.tap("circleEntry");
+        draw.clear();
+        bed.director().buildDrawList(draw);
+        bed.director().step(1.0 / 60);
         draw.clear();
         bed.director().buildDrawList(draw);
         benchmark::DoNotOptimize(draw.vertices().data());

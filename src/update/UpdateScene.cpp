@@ -37,18 +37,26 @@ std::string escape(const std::string& text) {
     return out;
 }
 
-int answerCode(const json& answer) {
-    auto it = answer.find("code");
-    if (it == answer.end()) return 0;
-    if (it->is_number()) return it->get<int>();
-    if (it->is_string()) return std::atoi(it->get<std::string>().c_str());
+double numberOf(const json& value) {
+    if (value.is_number()) return value.get<double>();
+    if (value.is_string()) return std::strtod(value.get<std::string>().c_str(), nullptr);
     return 0;
 }
 
-double numberOf(const json& value) {
-    if (value.is_number()) return value.get<double>();
-    if (value.is_string()) return std::atof(value.get<std::string>().c_str());
-    return 0;
+// A whole number within int's range, or 0.
+int wholeNumberOf(double v) {
+    return v >= -2147483648.0 && v <= 2147483647.0 ? static_cast<int>(v) : 0;
+}
+
+int answerCode(const json& answer) {
+    auto it = answer.find("code");
+    return it == answer.end() ? 0 : wholeNumberOf(numberOf(*it));
+}
+
+// The stored big version, never below this build's.
+int storedBigVersion(const std::string& text) {
+    return std::max(UpdateScene::kLocalBigVersion,
+                    wholeNumberOf(std::strtod(text.c_str(), nullptr)));
 }
 
 }  // namespace
@@ -123,7 +131,7 @@ void UpdateScene::update(double dt) {
 }
 
 std::string UpdateScene::updateUrl() const {
-    std::string host = game_.settings().text("update_server_host", "127.0.0.1:8301");
+    std::string host = game_.settings().text("update_server_host", "127.0.0.1:8700");
     if (host.find("://") == std::string::npos) host = "http://" + host;
     while (!host.empty() && host.back() == '/')
         host.pop_back();
@@ -204,8 +212,7 @@ void UpdateScene::onRequestFinished(const HttpResult& result) {
             }
             return;
         case kBigVersion: {
-            const int local = std::max(
-                kLocalBigVersion, std::atoi(game_.kv().get("big_version").value_or("1").c_str()));
+            const int local = storedBigVersion(game_.kv().get("big_version").value_or("1"));
             if (numberOf(body) > local) {
                 logRaw("[UpdateScene:onRequestFinished]: please download whole package");
                 startGame();
@@ -234,8 +241,7 @@ void UpdateScene::onRequestFinished(const HttpResult& result) {
 void UpdateScene::getUpdateList() {
     KeyValueStore& kv = game_.kv();
     const std::string stored = kv.get("big_version").value_or("");
-    const int big =
-        stored.empty() ? kLocalBigVersion : std::max(kLocalBigVersion, std::atoi(stored.c_str()));
+    const int big = stored.empty() ? kLocalBigVersion : storedBigVersion(stored);
     kv.set("big_version", std::to_string(big));
     localList_ = moduleListFromJson(
         json::parse(kv.get("local_version_info").value_or("[]"), nullptr, false));

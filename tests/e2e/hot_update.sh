@@ -2,9 +2,10 @@
 # Runs hot_update.txt against a fresh heartline-server serving two signed modules: girl1's
 # script with her first reply reworded, and the main screen's header with a new note. The update
 # key is made for the run and kept outside the served folder.
-#   hot_update.sh HEARTLINE HEARTLINE_SERVER DATA_DIR SCRIPT PACKAGED_RES
+# With "tampered" the content package is changed after signing, so the game must refuse it.
+#   hot_update.sh HEARTLINE HEARTLINE_SERVER DATA_DIR SCRIPT PACKAGED_RES [tampered]
 set -eu
-game=$1 server=$2 data=$3 script=$4 res=$5
+game=$1 server=$2 data=$3 script=$4 res=$5 mode=${6:-}
 rm -rf "$data" && mkdir -p "$data/server" "$data/game" "$data/modules/content" \
   "$data/modules/layouts" screenshots
 public=$("$server" keygen --key "$data/update.key")
@@ -17,6 +18,9 @@ grep -q seasonNote "$data/modules/layouts/mainui.csb"
   --id content --version 1.0.1 --local-path res/json --channel ios_ios > /dev/null
 "$server" sign --key "$data/update.key" --from "$data/modules/layouts" --updates "$data/updates" \
   --id layouts --version 1.1.0 --local-path res/csb --channel ios_ios > /dev/null
+if [ "$mode" = tampered ]; then
+  printf 'X' | dd of="$data/updates/packages/content-1.0.1.zip" bs=1 seek=200 conv=notrunc 2>/dev/null
+fi
 "$server" --listen 127.0.0.1:0 --data "$data/server" --updates "$data/updates" > "$data/server.out" &
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT

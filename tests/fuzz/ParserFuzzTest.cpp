@@ -3,7 +3,10 @@
 // Deterministic (fixed seed) so a failure reproduces.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,9 @@
 #include "server/Protocol.h"
 #include "support/TestGame.h"
 #include "update/CommandLine.h"
+#include "update/ModuleArchive.h"
+#include "update/ModuleList.h"
+#include "update/ModuleSignature.h"
 
 namespace hl {
 namespace {
@@ -144,6 +150,56 @@ TEST(ParserFuzz, ServerRequests) {
         if (server::parseRequest(mutate(seed), error)) ++read;
     }
     EXPECT_GT(read, 0);
+}
+
+// The update server's module lists and version files, and the packages themselves: mutated,
+// they are parsed, checked and unpacked without a crash, and an unpacked one stays in its folder.
+TEST(ParserFuzz, UpdateListsVersionFilesAndPackages) {
+    Mutator mutate(7);
+    const std::string list =
+        R"([{"id": 1, "version": "1.2.10", "server_path": "packages/a.zip", "local_path": "res/a"},
+            {"id": "b", "version": "1.0.1", "server_path": "p", "local_path": "res/b"}])";
+    for (int i = 0; i < kRounds; ++i) {
+        auto server = moduleListFromJson(nlohmann::json::parse(mutate(list), nullptr, false));
+        auto local = moduleListFromJson(nlohmann::json::parse(mutate(list), nullptr, false));
+        for (const auto& m : modulesToUpdate(server, local))
+            recordModule(local, m);
+        (void)moduleListToJson(local).dump();
+    }
+    const UpdateKeyPair key = generateUpdateKey();
+    ModuleVersionFile file{"content", "1.0.1",        "packages/content-1.0.1.zip",
+                           100,       sha256Hex("x"), ""};
+    ASSERT_TRUE(signVersionFile(file, key.secretHex));
+    const std::string signedText = file.toJson().dump();
+    int verified = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        auto parsed =
+            ModuleVersionFile::fromJson(nlohmann::json::parse(mutate(signedText), nullptr, false));
+        if (parsed && versionFileSigned(*parsed, key.publicHex)) ++verified;
+    }
+    EXPECT_LT(verified, kRounds / 10) << "a changed version file almost never verifies";
+
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("hl-fuzz-zip-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "from" / "csb");
+    std::ofstream(root / "from" / "chat.json") << R"({"girl1": {"1": ["hello"]}})";
+    std::ofstream(root / "from" / "csb" / "a.csb") << "{}";
+    std::string error;
+    ASSERT_TRUE(buildModulePackage((root / "from").string(), (root / "m.zip").string(), error));
+    std::stringstream bytes;
+    bytes << std::ifstream(root / "m.zip", std::ios::binary).rdbuf();
+    const std::string package = bytes.str();
+    for (int i = 0; i < kRounds / 10; ++i)
+        (void)installModulePackage(mutate(package), (root / "download" / "res").string());
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string path = e.path().string();
+        const bool inside = path.rfind((root / "from").string(), 0) == 0 ||
+                            path.rfind((root / "download").string(), 0) == 0 ||
+                            e.path() == root / "m.zip";
+        EXPECT_TRUE(inside) << path;
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace

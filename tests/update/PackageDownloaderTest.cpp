@@ -158,3 +158,56 @@ TEST_F(PackageDownloaderTest, DownloadsAreBoundedInSizeAndTime) {
 
 }  // namespace
 }  // namespace hl
+
+namespace hl {
+namespace {
+
+// The update service's answers, and that nothing but packages is served from its folder.
+TEST(UpdateService, AnswersTheFourQueriesAndServesOnlyPackages) {
+    test::UpdateServerFixture updates;
+    updates.sign("content", "1.0.1", {{"chat.json", "new"}}, "res/json");
+    updates.startServer();
+    auto http = makeCurlHttpClient();
+    auto get = [&](const std::string& path) {
+        HttpResult out;
+        bool done = false;
+        http->get(updates.server->url() + path, {}, [&](const HttpResult& r) {
+            out = r;
+            done = true;
+        });
+        while (!done) {
+            http->poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return out;
+    };
+    auto body = [&](const std::string& path) {
+        auto r = get(path);
+        EXPECT_EQ(r.status, 200) << path;
+        auto j = nlohmann::json::parse(r.body, nullptr, false);
+        return j.is_object() ? j["body"] : nlohmann::json();
+    };
+    EXPECT_EQ(body("/vemdo/update.php/?type=10003"), true);
+    EXPECT_EQ(body("/vemdo/update.php/?type=10000"), 1);
+    auto list = body("/vemdo/update.php/?type=10001&channel=ios_ios");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]["local_path"], "res/json");
+    EXPECT_EQ(body("/vemdo/update.php/?type=10001&channel=android_android").size(), 0u);
+    auto file = ModuleVersionFile::fromJson(
+        body("/vemdo/update.php/?type=10002&id=content&channel=ios_ios"));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_TRUE(versionFileSigned(*file, updates.publicKey));
+    EXPECT_EQ(get("/vemdo/" + file->package).body.size(), file->size);
+
+    EXPECT_EQ(get("/vemdo/update.php/?type=10001&channel=..%2F..%2Fconfig").status, 400);
+    EXPECT_EQ(get("/vemdo/update.php/?type=10002&id=nothing&channel=ios_ios").status, 404);
+    EXPECT_EQ(get("/vemdo/update.php/?type=77").status, 400);
+    for (const char* path : {"/vemdo/packages/..%2Fconfig.json", "/vemdo/packages/.hidden",
+                             "/vemdo/versions/content-1.0.1.json", "/vemdo/config.json",
+                             "/vemdo/packages/%2E%2E/config.json"}) {
+        EXPECT_EQ(get(path).status, 404) << path;
+    }
+}
+
+}  // namespace
+}  // namespace hl

@@ -370,8 +370,9 @@ def icon_diamond(pal, w, h, **colors):
 
 
 def mark(pal, w, h, good):
-    """The answer marks: a green ring with a tick, or a red ring with a cross, with a sticker rim."""
-    c = "#2FBF71" if good else NEUTRAL["fail"]
+    """The answer marks: a ring with a tick in the skin's primary, or a red ring with a cross, with
+    a sticker rim."""
+    c = _c(pal, "primary") if good else NEUTRAL["fail"]
     r = w / 2 - 8
     body = (f'<circle cx="{w / 2}" cy="{h / 2}" r="{r + 4}" fill="#FFFFFF" filter="url(#shadow)"/>'
             f'<circle cx="{w / 2}" cy="{h / 2}" r="{r - 6}" fill="none" stroke="{c}" stroke-width="{w * 0.07}"/>')

@@ -81,11 +81,6 @@ void FriendsCircleItem::build(float lineHeight) {
     const std::string charKey = sex_ + std::to_string(key_.id);
     const ContentTables* tables = game_.content().tables();
     const CharacterRow* character = tables ? tables->character(charKey) : nullptr;
-    const CirclePost* post = nullptr;
-    if (character && key_.post <= static_cast<int>(character->circle_data.size()))
-        post = &character->circle_data[static_cast<std::size_t>(key_.post - 1)];
-    if (!post) logLine("FriendScene", "row", charKey + " has no post " + std::to_string(key_.post));
-
     if (character) icon->loadTextureNormal(character->icon);
     if (float w = icon->getContentSize().width; w > 0) icon->setScale(kIconSize / w);
     name->setString(character ? character->name : charKey);
@@ -94,30 +89,12 @@ void FriendsCircleItem::build(float lineHeight) {
     likeName->setTextColor({deep.r, deep.g, deep.b, 255});
     likeName->setString(game_.save().getRoleName());
 
-    const std::string text = post ? post->text : "";
-    auto label =
-        RichLabel::create(text, kTextWidth, {kBodyText.r, kBodyText.g, kBodyText.b}, kTextSize);
-    label->setName("postText");
-    label->setAnchorPoint({0, 1});
-    label->setPosition(textPlace->getPosition());
-    top->addChild(label);
-
-    std::shared_ptr<Node> picture = post ? makePicture(post->image) : nullptr;
-    std::optional<std::pair<float, float>> pictureSize;
-    if (picture) {
-        const Size s = picture->getContentSize();
-        pictureSize.emplace(s.width, s.height);
-    }
-    extra_ =
-        friend_circle::rowExtraHeight(text.size(), label->lineCount(), lineHeight, pictureSize);
-    setContentSize({kWidth, kBaseHeight + extra_});
-    bg->setContentSize({kWidth, kBaseHeight + extra_});
-    top->setPositionY(top->getPositionY() + extra_);
-    if (picture) {
-        const float textBottom = label->getPositionY() - label->getContentSize().height;
-        picture->setPosition(label->getPositionX(), textBottom - kPictureGap);
-        top->addChild(picture);
-    }
+    const CirclePost* post = nullptr;
+    if (character && key_.post <= static_cast<int>(character->circle_data.size()))
+        post = &character->circle_data[static_cast<std::size_t>(key_.post - 1)];
+    if (!post) logLine("FriendScene", "row", charKey + " has no post " + std::to_string(key_.post));
+    placePost(post, lineHeight, *top, textPlace->getPosition());
+    bg->setContentSize(getContentSize());
 
     const double now = game_.clock().now();
     age->setString(
@@ -127,6 +104,32 @@ void FriendsCircleItem::build(float lineHeight) {
     likeBtn->addClickEventListener([this](Widget*) { dianZanBtnClick(); });
     liked_ = game_.save().getCircleDianZan(sex_, key_.id, key_.post);
     if (liked_) showLiked();
+}
+
+void FriendsCircleItem::placePost(const CirclePost* post, float lineHeight, Node& top,
+                                  Vec2 textTopLeft) {
+    const std::string text = post ? post->text : "";
+    auto label =
+        RichLabel::create(text, kTextWidth, {kBodyText.r, kBodyText.g, kBodyText.b}, kTextSize);
+    label->setName("postText");
+    label->setAnchorPoint({0, 1});
+    label->setPosition(textTopLeft);
+    top.addChild(label);
+
+    std::shared_ptr<Node> picture = post ? makePicture(post->image) : nullptr;
+    std::optional<std::pair<float, float>> pictureSize;
+    if (picture)
+        pictureSize.emplace(picture->getContentSize().width, picture->getContentSize().height);
+    extra_ =
+        friend_circle::rowExtraHeight(text.size(), label->lineCount(), lineHeight, pictureSize);
+    setContentSize({kWidth, kBaseHeight + extra_});
+    // The name and the text rise by the extra height; the age and the like stay at the bottom.
+    top.setPositionY(top.getPositionY() + extra_);
+    if (picture) {
+        const float textBottom = textTopLeft.y - label->getContentSize().height;
+        picture->setPosition(textTopLeft.x, textBottom - kPictureGap);
+        top.addChild(picture);
+    }
 }
 
 std::shared_ptr<Node> FriendsCircleItem::makePicture(const std::string& path) const {

@@ -12,6 +12,7 @@ class Button;
 class FriendScene;
 class GameContext;
 class Label;
+struct CirclePost;
 
 // One post of the friend circle (layout "csb/friendscircleitem.csb"): the character's icon and
 // name, the post's text (with emoji) and picture, how long ago it was published, and the like
@@ -38,6 +39,9 @@ class FriendsCircleItem : public Node {
 
   private:
     void build(float lineHeight);
+    // The post's text and picture in `top` (the part that rises with the extra height) and the
+    // row's height.
+    void placePost(const CirclePost* post, float lineHeight, Node& top, Vec2 textTopLeft);
     // The picture of the post under its text, at most 400 wide; nullptr without one.
     std::shared_ptr<Node> makePicture(const std::string& path) const;
     void showLiked();

@@ -12,9 +12,9 @@
 namespace hl {
 namespace {
 
-constexpr Color4B kRowWhite{255, 255, 255, 255};
-constexpr Color4B kRowPressed{0xEC, 0xEC, 0xEE, 255};
-constexpr Color4B kRowFailed{0xE6, 0xE6, 0xE9, 255};
+const Color4B kRowWhite = palette("white");
+const Color4B kRowPressed = palette("rowPressed");
+const Color4B kRowFailed = palette("rowFailed");
 constexpr const char* kLayout = "csb/talkitem.csb";
 constexpr float kPortrait = 80;  // the portrait's width, whatever its picture's size
 constexpr float kNameGap = 12;   // between the name and the sex mark

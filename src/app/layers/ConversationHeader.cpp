@@ -6,7 +6,6 @@
 #include "app/rules/DateOutcome.h"
 #include "app/scenes/SceneKit.h"
 #include "engine/action/Action.h"
-#include "engine/layout/Palette.h"
 #include "engine/node/Label.h"
 #include "engine/node/Sprite.h"
 #include "engine/widgets/Tap.h"
@@ -57,7 +56,7 @@ void ConversationHeader::showImpressionToast(Node& screen, float screenHeight, i
     auto value = bindNode<Label>(*toast, "heartToastValue");
     value->setString(std::to_string(impression_) + "%");
     const char* colour = dateSucceeds(impression_) ? "impressionHigh" : "impressionLow";
-    value->setTextColor(paletteColor(colour).value_or(Color4B{}));
+    value->setTextColor(palette(colour));
     toast->removeFromParent();
     // It opens from the file's scale, overshoots and settles at full size.
     toast->runAction(Sequence::create(ScaleTo::create(0.2, 1.15f), ScaleTo::create(0.1, 1.f),

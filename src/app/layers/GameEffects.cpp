@@ -1,4 +1,5 @@
 #include "app/layers/GameEffects.h"
+#include "app/scenes/SceneKit.h"
 
 #include <cmath>
 
@@ -72,7 +73,7 @@ std::shared_ptr<Node> outcomeStandIn(bool success) {
         }
     }
     auto label = caption(success ? kDateSucceeded : kDateFailed, 64,
-                         success ? Color4B{255, 111, 145, 255} : Color4B{230, 69, 69, 255});
+                         success ? palette("rose") : kFailureRed);
     root->addChild(label);
     return root;
 }

@@ -7,6 +7,7 @@
 #include "app/items/ContentTables.h"
 #include "app/items/RichLabel.h"
 #include "app/layers/GameEffects.h"
+#include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
@@ -23,7 +24,7 @@ namespace {
 constexpr float kSpacer = 120;
 constexpr float kTextWidth = 320;
 constexpr float kFontSize = 26;
-constexpr Color4B kTimeColor{59, 59, 59, 255};
+const Color4B kTimeColor = palette("timeText");
 constexpr float kAvatarSide = 80;
 constexpr const char* kVoiceMarker = "sound";
 
@@ -157,8 +158,9 @@ std::shared_ptr<Node> GameLayer::makeSpeech(const std::string& text, bool left, 
     speech->addChild(bottom);
     const float width = top->getContentSize().width > 0 ? top->getContentSize().width : 372;
     speech->setContentSize({width, height});
-    auto label = RichLabel::create(text, kTextWidth, left ? Color3B::black() : Color3B{43, 43, 43},
-                                   kFontSize);
+    auto label = RichLabel::create(
+        text, kTextWidth, left ? Color3B::black() : Color3B{kBodyText.r, kBodyText.g, kBodyText.b},
+        kFontSize);
     label->setAnchorPoint({0, 1});
     label->setPosition(left ? 34.f : 18.f, height - (height - label->getContentSize().height) / 2);
     label->setName("bubbleText");
@@ -206,9 +208,11 @@ std::shared_ptr<Node> GameLayer::makeVoiceBubble(Node& item, float h) {
     button->setPosition(212, h - 42);
     button->setName("voiceBtn");
     const Size size = button->getContentSize();
-    auto wave = AnimationNode::create("Ani/soundAni/", 0.6f * 1.5f);
+    constexpr float kWaveScale = 0.6f * 1.5f;
+    constexpr float kWaveCentre = 32;  // the wave's figure stands on its origin, 64 units tall
+    auto wave = AnimationNode::create("Ani/soundAni/", kWaveScale);
     wave->setName("voiceWave");
-    wave->setPosition(size.width * 0.3f, size.height / 2);
+    wave->setPosition(size.width * 0.3f, size.height / 2 - kWaveCentre * kWaveScale);
     wave->play("Static", true);
     button->addChild(wave);
     const std::string duration = deps_.row ? deps_.row->sound[1] : std::string();

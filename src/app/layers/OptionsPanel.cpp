@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char* kLayout = "csb/chooseui.csb";
 constexpr double kSlideSeconds = 0.1;
-constexpr Color3B kOptionText{43, 43, 43};
+const Color4B kOptionText = palette("bodyText");
 constexpr float kTextWidth = 480;
 constexpr float kTipInset = 40;  // the tip's centre from the button's right edge
 
@@ -135,7 +135,8 @@ void OptionsPanel::clearTexts() {
 
 void OptionsPanel::setOptionText(int n, const std::string& text) {
     Sprite& b = button(n);
-    auto label = RichLabel::create(text, kTextWidth, kOptionText, 26);
+    auto label =
+        RichLabel::create(text, kTextWidth, {kOptionText.r, kOptionText.g, kOptionText.b}, 26);
     label->setName("optionText");
     label->setAnchorPoint({0.5f, 1});
     // Raised by 15 for every full 54 bytes, so longer texts stay inside the button.

@@ -5,6 +5,7 @@
 #include "app/Globals.h"
 #include "app/items/ContentTables.h"
 #include "app/layers/GameEffects.h"
+#include "app/layers/GuideLayer.h"
 #include "app/scenes/SceneKit.h"
 #include "engine/action/Action.h"
 #include "engine/node/LayerColor.h"
@@ -102,13 +103,10 @@ void OutcomeShow::mood(const std::string& score, const ParticleSet& particles,
 // ---- outcome -------------------------------------------------------------------------------
 
 void OutcomeShow::begin() {
-    // The invisible blocker of the tutorial's step 0.
-    auto blocker = Node::create();
-    blocker->setName("guide");
-    blocker->setContentSize(getContentSize());
-    blockTouches(*blocker);
-    addChild(blocker, kZBlocker);
-    blocker_ = blocker;
+    // The invisible blocker of the tutorial's step 0: nothing on the screen reacts any more.
+    blocker_ =
+        std::make_shared<GuideLayer>(guide::step(0), getContentSize().height - 1136, nullptr);
+    addChild(blocker_, kZBlocker);
     auto dim = bindNode<LayerColor>(*places_, "outcomeDim");
     dim->removeFromParent();
     dim->setVisible(true);

@@ -31,12 +31,6 @@ constexpr const char* kNotEnough = "钻石不够";
 constexpr const char* kShakeSound = "sound/shake.mp3";
 constexpr const char* kAfterShakeSound = "sound/aftershake.mp3";
 
-// Tutorial positions this screen moves through.
-constexpr long long kGuideShakePrompt = 10;  // the prompt to shake is shown on opening
-constexpr long long kGuideShaken = 11;       // the shake was detected
-constexpr long long kGuideFindShown = 12;    // the find's panel is pointed at
-constexpr long long kGuideCardStart = 13;    // the card's start button is pointed at
-
 constexpr double kPanelDelay = 1.5;
 constexpr double kButtonDelay = 1.8;
 constexpr double kGrow = 0.2;
@@ -47,7 +41,6 @@ ShakeLayer::ShakeLayer(GameContext& game, MainScene& main)
     : game_(game),
       main_(main),
       role_(game.save().getRoleSex()),
-      guide_(game.save().getGuideType()),
       shakeCount_(game.save().getShakeCounts(role_)) {
     setName("shakeLayer");
     setContentSize({640, 1136});
@@ -61,11 +54,6 @@ ShakeLayer::ShakeLayer(GameContext& game, MainScene& main)
         ani_->setAnimation("1", true);
     }
     if (findPanel_) findPanel_->setVisible(false);
-    if (guide_ == kGuideShakePrompt) {
-        // The tutorial's "shake your phone" step: restarting from here skips to the next screen.
-        game_.save().setGuideType(kGuideShaken);
-        logLine("ShakeLayer", "guide", "引导 9");
-    }
     SaveStore& save = game_.save();
     readyTime_ = discovery::shakeReadyTime(game_.globals(), save.getShakeDate(role_), shakeCount_);
     const long long remaining = readyTime_ - game_.clock().nowSeconds();
@@ -76,6 +64,10 @@ ShakeLayer::ShakeLayer(GameContext& game, MainScene& main)
     } else {
         openCooldown(remaining);
     }
+    // The desktop shakes with its button: it stays usable under the "shake your phone" step.
+    TutorialSpot spot;
+    if (shakeBtn_ && isDesktop(game_.platform())) spot.passThrough = shakeBtn_;
+    main_.reachTutorial(TutorialMoment::ShakeOpened, spot);
 }
 
 ShakeLayer::~ShakeLayer() {
@@ -217,10 +209,7 @@ void ShakeLayer::playSound(const char* path) {
 }
 
 void ShakeLayer::onPlay() {
-    if (guide_ == kGuideShakePrompt) {
-        guide_ = kGuideShaken;
-        game_.save().setGuideType(kGuideShaken);
-    }
+    main_.reachTutorial(TutorialMoment::ShakeDetected);
     playSound(kShakeSound);
     const int id = discovery::drawShakeFind(game_.save(), role_, shakeCount_, game_.random());
     if (id == 0) {  // a damaged list left no one: say so rather than show someone twice
@@ -252,21 +241,15 @@ void ShakeLayer::onPlay() {
                              CallFunc::create([this] { playSound(kAfterShakeSound); }),
                              ScaleTo::create(kGrow, 1.f), CallFunc::create([this] {
                                  if (ani_) ani_->addAnimation("1", true);
-                                 if (guide_ == kGuideShaken) {
-                                     guide_ = kGuideFindShown;
-                                     game_.save().setGuideType(kGuideFindShown);
-                                     logLine("ShakeLayer", "guide", "引导 10");
-                                 }
+                                 TutorialSpot find;
+                                 find.charId = findId_;
+                                 main_.reachTutorial(TutorialMoment::ShakeFound, find);
                              })));
     }
 }
 
 void ShakeLayer::openCard() {
     if (findId_ == 0) return;
-    if (guide_ == kGuideFindShown) {
-        guide_ = kGuideCardStart;
-        game_.save().setGuideType(kGuideCardStart);
-    }
     RoleIntro::open(game_, main_, findId_, nullptr, discovery::CardMode::Meet);
 }
 

@@ -67,7 +67,6 @@ class ShakeLayer : public Node {
     GameContext& game_;
     MainScene& main_;
     std::string role_;
-    long long guide_;
     long long shakeCount_;
     long long readyTime_ = 0;
     long long skipCost_ = 0;

@@ -1,4 +1,5 @@
 #include "app/layers/SmsCounter.h"
+#include "app/scenes/SceneKit.h"
 
 #include <algorithm>
 
@@ -12,8 +13,8 @@ namespace {
 
 constexpr const char* kAllLabel = "全部回满时间:";
 constexpr const char* kNextLabel = "下条恢复时间:";
-constexpr Color4B kRefillGreen{57, 208, 26, 255};
-constexpr Color4B kCounterText{43, 43, 43, 255};
+const Color4B kRefillGreen = palette("refillGreen");
+const Color4B kCounterText = palette("bodyText");
 constexpr double kHoldSeconds = 0.5;
 constexpr double kPopupSeconds = 14;
 constexpr float kPressScale = 1.05f;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/layers/SmsCounter.h"
+#include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
@@ -12,8 +13,8 @@
 namespace hl {
 namespace {
 
-constexpr Color4B kCountText{43, 43, 43, 255};
-constexpr Color4B kGainText{58, 80, 200, 255};
+const Color4B kCountText = palette("bodyText");
+const Color4B kGainText = palette("diamondBlue");
 constexpr Size kPillSize{150, 46};
 constexpr float kIconX = 28;
 constexpr float kPressScale = 1.05f;
@@ -130,6 +131,10 @@ Vec2 StatusBar::diamondWorld(Vec2 inPill) const {
 Vec2 StatusBar::diamondCentreWorld() const {
     const Size size = diamondBtn_->getContentSize();
     return diamondWorld({size.width / 2, size.height / 2});
+}
+
+Vec2 StatusBar::diamondIconPoint() const {
+    return {kIconX, diamondBtn_->getContentSize().height / 2};
 }
 
 void StatusBar::flyGain(Node& layer, const GainFlight& flight, long long gain,

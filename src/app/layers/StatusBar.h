@@ -74,6 +74,8 @@ class StatusBar : public Node {
     // The diamond counter's point `inPill` in world space (where gains fly to).
     [[nodiscard]] Vec2 diamondWorld(Vec2 inPill) const;
     [[nodiscard]] Vec2 diamondCentreWorld() const;
+    // The diamond icon's centre in the pill, where a gain lands on the main screen.
+    [[nodiscard]] Vec2 diamondIconPoint() const;
 
     [[nodiscard]] const char* typeName() const override { return "StatusBar"; }
 

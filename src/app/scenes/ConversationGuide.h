@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/scenes/TutorialMoments.h"
+
 namespace hl {
 
 class GameScene;
@@ -34,6 +36,10 @@ class ConversationGuide {
     }
     // The help button: the spotlight prompt of mode 1.
     virtual void helpRequested(GameScene& scene) { (void)scene; }
+    // Another moment on this screen (the detail card opened from an avatar).
+    virtual void reach(GameScene& scene, TutorialMoment moment, const TutorialSpot& spot) {
+        (void)scene, (void)moment, (void)spot;
+    }
 };
 
 using ConversationGuideFactory = std::function<std::unique_ptr<ConversationGuide>()>;

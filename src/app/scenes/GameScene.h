@@ -57,6 +57,13 @@ class GameScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] Node* cardLayer() const { return card_.get(); }
     // The tutorial's free instant reply: no diamonds, the same toast.
     void instantReplyFree();
+    // Tells the tutorial of a moment on this screen (the detail card entering it).
+    void reachTutorial(TutorialMoment moment, const TutorialSpot& spot = {}) {
+        guide_->reach(*this, moment, spot);
+    }
+    // Where the spotlight prompt's holes go: the impression heart and the panel's toggle bar.
+    [[nodiscard]] Vec2 heartCentre() const;
+    [[nodiscard]] Vec2 toggleBarCentre() const;
     [[nodiscard]] GameLayer& transcript() { return *gameLayer_; }
     [[nodiscard]] Conversation& conversation() { return *conversation_; }
     [[nodiscard]] bool panelOpen() const { return chooseSwitch_; }
@@ -77,7 +84,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     void buildOutcomeShow();
     void ensureSheets();
 
-    // the conversation (GameScene.cpp)
+    // the conversation (GameSceneReplies.cpp)
     void showOptions();
     void placeTip();
     void applyRemoveHide();

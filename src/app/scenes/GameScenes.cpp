@@ -7,6 +7,7 @@
 #include "app/scenes/LayoutViewScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/TutorialChain.h"
 #include "app/scenes/WelcomeScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/app/Director.h"
@@ -45,14 +46,24 @@ BuiltScene built(A&&... args) {
 }
 
 void connectGameToEngine(GameContext& game, MyApp& app) {
+    connectScenes(game, app, true);
+}
+
+void connectScenes(GameContext& game, MyApp& app, bool withTutorial) {
     GameContext* g = &game;
     app.registerScene("WelcomeScene", [g](const SceneArgs&) { return built<WelcomeScene>(*g); });
     app.registerScene("LoadingScene", [g](const SceneArgs&) { return built<LoadingScene>(*g); });
     app.registerScene("FirstLoginScene",
                       [g](const SceneArgs&) { return built<FirstLoginScene>(*g); });
-    registerMainScene(game, app);
+    MainScreenGuideFactory mainGuide;
+    ConversationGuideFactory conversationGuide;
+    if (withTutorial) {
+        mainGuide = [g] { return makeMainTutorial(*g); };
+        conversationGuide = [g] { return makeConversationTutorial(*g); };
+    }
+    registerMainScene(game, app, gamePages(), std::move(mainGuide));
     if (auto* director = dynamic_cast<Director*>(game.stage())) installOverlays(game, *director);
-    registerGameScene(game, app);
+    registerGameScene(game, app, std::move(conversationGuide));
 }
 
 void registerLayoutView(GameContext& game, MyApp& app, const std::string& name) {

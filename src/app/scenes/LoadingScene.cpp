@@ -13,6 +13,7 @@
 namespace hl {
 namespace {
 
+// The picture csb/loading.csb shows, read ahead with the others.
 constexpr const char* kBackground = "ui/bg_login.png";
 
 std::vector<std::string> buildImageList() {
@@ -51,7 +52,9 @@ std::vector<std::string> LoadingScene::startPictures() {
 
 LoadingScene::LoadingScene(GameContext& game) : game_(game) {
     setName("LoadingScene");
-    addSprite(*this, kBackground, {320, getContentSize().height / 2}, "background");
+    auto layout = loadScreenLayout("csb/loading.csb");
+    layout->fitToHeight(getContentSize().height);
+    addChild(layout);
 }
 
 LoadingScene::~LoadingScene() {

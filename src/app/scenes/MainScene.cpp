@@ -27,6 +27,8 @@ MainScene* currentMainScene = nullptr;
 
 constexpr const char* kHeaderLayout = "csb/mainui.csb";
 constexpr const char* kTabBarLayout = "csb/mainbtns.csb";
+constexpr const char* kToastsLayout = "csb/toasts.csb";  // where a diamond gain starts
+constexpr int kZPopup = 50;  // the rating prompt and the diamond gain, over the header
 
 // Titles while a tab is selected, and after a sub-screen closes (tab 2 reads "通信录" there).
 const std::array<std::string, 4> kTabTitles{"信息", "通讯录", "发现", "商城"};
@@ -162,7 +164,7 @@ void MainScene::buildPages(const MainPages& pages) {
     const float bottom = mainbtns_->getContentSize().height;
     const float height = mainui_->getPositionY() - bottom;
     // Only the tabs and the shop's entries turn the pages: no swipes.
-    pv_ = PageView::create({640, height});
+    pv_ = PageView::create({getContentSize().width, height});
     pv_->setName("pageView");
     pv_->setPosition(0, bottom);
     pv_->setSwipeEnabled(false);
@@ -173,7 +175,7 @@ void MainScene::buildPages(const MainPages& pages) {
     for (int i = 0; i < 4; ++i) {
         auto page = Node::create();
         page->setName("page" + std::to_string(i + 1));
-        page->setContentSize({640, height});
+        page->setContentSize({getContentSize().width, height});
         pv_->addPage(page);
         pages_[i] = page;
     }
@@ -315,7 +317,7 @@ void MainScene::showRateLayer() {
     rate->setPosition(size.width / 2, size.height / 2);
     rate->setScale(0.3f);
     rate->runAction(ScaleTo::create(0.2, 1.0f));
-    addChild(rate, 50);
+    addChild(rate, kZPopup);
 }
 
 void MainScene::pushSmsAdLayer() {
@@ -368,14 +370,17 @@ void MainScene::relaodSmsAndDiaUI() {
 
 void MainScene::showDiamondGain(long long gain) {
     if (Engine* engine = Engine::current()) engine->sound().playEffect(kGainSound);
-    StatusBar::GainFlight flight{.name = "diamondGain",
-                                 .textName = "gainText",
-                                 .start = {290, getContentSize().height / 2},
-                                 .z = 50,
-                                 .fontSize = 28,
-                                 .labelBeside = true,
-                                 .hold = 0.1,
-                                 .target = {28, 23}};
+    auto toasts = loadScreenLayout(kToastsLayout);
+    toasts->fitToHeight(getContentSize().height);
+    StatusBar::GainFlight flight{
+        .name = "diamondGain",
+        .textName = "gainText",
+        .start = bindNode<Node>(*toasts, "diamondGainStart")->getPosition(),
+        .z = kZPopup,
+        .fontSize = 28,
+        .labelBeside = true,
+        .hold = 0.1,
+        .target = status_->diamondIconPoint()};
     status_->flyGain(*this, flight, gain, [this] { startRoll(); });
 }
 

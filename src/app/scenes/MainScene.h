@@ -73,6 +73,15 @@ class MainScene final : public Scene, public SceneCallbacks {
     void achievementClaimed();
     // The tutorial moved the guide position on (it wrote the store itself).
     void setGuideId(long long guideId) { guideId_ = guideId; }
+    // Tells the tutorial of a moment on a sub-screen (see TutorialMoments.h); `spot` carries what
+    // its steps need.
+    void reachTutorial(TutorialMoment moment, const TutorialSpot& spot = {}) {
+        guide_->reach(*this, moment, spot);
+    }
+    // Tab n as if it had been touched (the tutorial's taps).
+    void touchTab(int n) { onTabTouched(n); }
+    // The shop page turns to sub-page `code` (no sub-screen is closed, no tab marked).
+    void showShopSubPage(int code);
     // A screen that spent diamonds shows the new stored count here.
     void setDiamondsNums(long long n);
     // The slot of the contacts' help bubble (Image_frame): at most one is up over the pages. A
@@ -116,8 +125,6 @@ class MainScene final : public Scene, public SceneCallbacks {
     void onTabTouched(int n);
     // Closes a sub-screen and turns to the shop on sub-page `code` (2 diamonds, 3 SMS).
     void openShopSubPage(int code);
-    // The shop page turns to sub-page `code` (no sub-screen is closed, no tab marked).
-    void showShopSubPage(int code);
     void onCounterTap(const std::function<void()>& open);
     void showDiamondGain(long long gain);
     void startRoll();

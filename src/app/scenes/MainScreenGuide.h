@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/scenes/TutorialMoments.h"
+
 namespace hl {
 
 class FriendScene;
@@ -45,6 +47,11 @@ class MainScreenGuide {
     // 1003 over the back button; its action closes the circle with backEvent() and shows step 8,
     // whose action is the discover page's onShakeBtnClick()).
     virtual void circleLiked(MainScene& scene, long long guideId) { (void)scene, (void)guideId; }
+    // A moment of a sub-screen of the main screen (friend circle, shake, detail card, friend
+    // profile, gift box): the screen passes what the steps there need (MainScene::reachTutorial).
+    virtual void reach(MainScene& scene, TutorialMoment moment, const TutorialSpot& spot) {
+        (void)scene, (void)moment, (void)spot;
+    }
 };
 
 using MainScreenGuideFactory = std::function<std::unique_ptr<MainScreenGuide>()>;

@@ -1,13 +1,34 @@
 #include "app/scenes/SceneKit.h"
 
+#include "engine/layout/Palette.h"
 #include "platform/log/Log.h"
 
 namespace hl {
+namespace {
+
+Color3B rgb(const char* name) {
+    const Color4B c = palette(name);
+    return {c.r, c.g, c.b};
+}
+
+}  // namespace
+
+Color4B palette(const char* name) {
+    // Every name asked for is in the palette; black makes a typo plain to see.
+    return paletteColor(name).value_or(Color4B{0, 0, 0, 255});
+}
+
+const Color4B kPageBackground = palette("pageBackground");
+const Color4B kBodyText = palette("bodyText");
+const Color4B kMutedText = palette("mutedText");
+const Color4B kDivider = palette("divider");
+const Color4B kBadgeRed = palette("badgeRed");
+const Color4B kFailureRed = palette("failureRed");
+const Color4B kTabOff = palette("tabOff");
 
 SkinColors skinColors(const std::string& role) {
-    if (role == "boy")
-        return {{0x4A, 0x90, 0xE2}, {0x2F, 0x6F, 0xB5}, {0xE3, 0xF0, 0xFF}, {0x2E, 0xC4, 0xB6}};
-    return {{0xFF, 0x6F, 0x91}, {0xE0, 0x52, 0x7A}, {0xFF, 0xE3, 0xEA}, {0xFF, 0x96, 0x71}};
+    if (role == "boy") return {rgb("blue"), rgb("blueDeep"), rgb("blueLight"), rgb("teal")};
+    return {rgb("rose"), rgb("roseDeep"), rgb("roseLight"), rgb("coral")};
 }
 
 std::shared_ptr<Sprite> addSprite(Node& parent, const std::string& reference, Vec2 pos,

@@ -15,7 +15,11 @@ namespace hl {
 // Small building blocks shared by the start-up, first-login and main screens: named sprites and
 // labels and the skins' colours. Presses are wired with engine/widgets/Tap.h.
 
-// The colours of one partner-sex skin.
+// A colour of the palette by its name (docs/formats/layout.md), as layout files name them.
+[[nodiscard]] Color4B palette(const char* name);
+
+// The colours of one partner-sex skin: rose, roseDeep, roseLight, coral; or blue, blueDeep,
+// blueLight, teal.
 struct SkinColors {
     Color3B primary;
     Color3B deep;
@@ -24,13 +28,14 @@ struct SkinColors {
 };
 [[nodiscard]] SkinColors skinColors(const std::string& role);
 
-inline constexpr Color4B kPageBackground{0xF4, 0xF4, 0xF6, 255};
-inline constexpr Color4B kBodyText{43, 43, 43, 255};
-inline constexpr Color4B kMutedText{0x9A, 0x9A, 0x9A, 255};
-inline constexpr Color4B kDivider{0xE2, 0xE2, 0xE6, 255};
-inline constexpr Color4B kBadgeRed{0xFF, 0x3B, 0x30, 255};
-inline constexpr Color4B kFailureRed{0xE6, 0x45, 0x45, 255};
-inline constexpr Color4B kTabOff{0xA0, 0xA0, 0xA0, 255};
+// The palette colours code needs for what it builds at run time.
+extern const Color4B kPageBackground;
+extern const Color4B kBodyText;
+extern const Color4B kMutedText;
+extern const Color4B kDivider;
+extern const Color4B kBadgeRed;
+extern const Color4B kFailureRed;
+extern const Color4B kTabOff;
 
 // A sprite of `reference` ("#frame.png" or a file) added to `parent` at `pos`, named `name`.
 std::shared_ptr<Sprite> addSprite(Node& parent, const std::string& reference, Vec2 pos,

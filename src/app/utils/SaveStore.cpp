@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/rules/GuideSteps.h"
 #include "platform/clock/Clock.h"
 #include "platform/kv/KeyValueStore.h"
 #include "platform/log/Log.h"
@@ -193,7 +194,7 @@ void SaveStore::setSoundEnable(bool value) {
     setFlag("soundenable", value);
 }
 long long SaveStore::getGuideType() const {
-    return getInt("guidetype", 1);
+    return guide::saneGuideType(getInt("guidetype", 1));
 }
 void SaveStore::setGuideType(long long type) {
     setNumber("guidetype", static_cast<double>(type));

@@ -34,6 +34,8 @@ constexpr std::array kFixed{
     Named{"failureRed", {0xE6, 0x45, 0x45, 255}},
     Named{"disabled", {0xC8, 0xC8, 0xCC, 255}},
     Named{"tabOff", {0xA0, 0xA0, 0xA0, 255}},
+    Named{"rowPressed", {0xEC, 0xEC, 0xEE, 255}},
+    Named{"rowFailed", {0xE6, 0xE6, 0xE9, 255}},
     Named{"impressionHigh", {208, 57, 100, 255}},
     Named{"impressionLow", {57, 208, 226, 255}},
 };

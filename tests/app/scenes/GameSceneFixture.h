@@ -101,7 +101,7 @@ class GameSceneBed {
                                              scheduler, random);
         game->setStage(&director());
         MyApp& app = game->createApp();
-        connectGameToEngine(*game, app);
+        connectScenes(*game, app, tutorial);
         return *game;
     }
 
@@ -213,6 +213,7 @@ class GameSceneBed {
     nlohmann::json settings = nlohmann::json::object();  // the game's settings for start()
     bool realHttp = false;  // libcurl to a real server on 127.0.0.1 instead of no network
     Platform platform = Platform::Linux;  // as the game runs (--platform)
+    bool tutorial = false;                // the tutorial's steps over the screens
     RandomInt random = deviceRandom();
     FakeShell* shell = nullptr;
     FakeAnalytics* analytics = nullptr;

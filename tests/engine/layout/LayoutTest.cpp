@@ -112,6 +112,31 @@ TEST(Layout, TimelinesRunTheirActionsAndReportTheEnd) {
     EXPECT_TRUE(f.bed.logged("no timeline \"close\""));
 }
 
+// A screen taller than the file: pinned nodes follow the top, the centre or the whole height;
+// fitting twice starts from the first fit, not from the file.
+TEST(Layout, PinnedNodesFollowATallerScreen) {
+    LayoutFixture f;
+    auto ui = f.load(R"({ "size": [640, 1136], "children": [
+      { "name": "header", "y": 1048, "pin": "top" },
+      { "name": "toast", "y": 568, "pin": "centre" },
+      { "type": "ColorLayer", "name": "back", "size": [640, 1136], "pin": "fill" },
+      { "name": "footer", "y": 40 },
+      { "name": "kept", "y": 10, "pin": "bottom" },
+      { "name": "box", "y": 500, "children": [ { "name": "inner", "y": 20, "pin": "top" } ] } ] })");
+    for (float height : {1236.f, 1336.f}) {
+        ui->fitToHeight(height);
+        const float extra = height - 1136;
+        EXPECT_EQ(ui->getContentSize().height, height);
+        EXPECT_EQ(ui->findByName("header")->getPositionY(), 1048 + extra);
+        EXPECT_EQ(ui->findByName("toast")->getPositionY(), 568 + extra / 2);
+        EXPECT_EQ(ui->findByName("back")->getContentSize().height, height);
+        EXPECT_EQ(ui->findByName("footer")->getPositionY(), 40);
+        EXPECT_EQ(ui->findByName("kept")->getPositionY(), 10);
+        EXPECT_EQ(ui->findByName("inner")->getPositionY(), 20);  // only top-level nodes pin
+    }
+    EXPECT_FALSE(f.bed.logged("[Layout:"));
+}
+
 TEST(Layout, BadInputIsReportedAndTheRestLoads) {
     struct Case {
         const char* text;
@@ -126,6 +151,8 @@ TEST(Layout, BadInputIsReportedAndTheRestLoads) {
         {R"({"children": [ { "name": "c", "color": "pink" } ]})", "\"color\" should be a colour",
          "c"},
         {R"({"children": [ 5, { "name": "d" } ]})", "a node should be an object", "d"},
+        {R"({"children": [ { "name": "p", "pin": "middle" } ]})", "\"pin\" should be", "p"},
+        {R"({"children": [ { "pin": "top" } ]})", "a pinned node needs a name", ""},
         {R"({"children": [ { "name": "e" } ], "timelines": { "t": [ { "actions": [ { "type": "warp" } ] } ] }})",
          "unknown action \"warp\"", "e"},
     };
