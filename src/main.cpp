@@ -10,11 +10,13 @@
 #include "app/scenes/LoadingScene.h"
 #include "engine/app/EngineApp.h"
 #include "platform/clock/Clock.h"
+#include "platform/fs/DataDirLock.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/Window.h"
 #include "update/CommandLine.h"
 #include "update/GameSession.h"
+#include "update/ResourceCheck.h"
 
 namespace {
 
@@ -81,8 +83,21 @@ int main(int argc, char** argv) {
     // The engine resolves resources through the same search paths as the game.
     hl::FileUtils files(cl->dataDir);
     hl::FileUtils::createDirectory(cl->dataDir);
+    // One game process per data dir, for the whole life of this one.
+    hl::DataDirLock lock(cl->dataDir);
+    if (lock.heldElsewhere()) {
+        std::cerr << "[main:lock]: 存档目录 " << cl->dataDir << " 正被另一个心动来信使用 ("
+                  << lock.path() << "); 请先关闭它再启动\n";
+        return 1;
+    }
     hl::setUpSearchPaths(files, cl->resDir, false);
     files.addSearchPath("res/");
+    if (!cl->gallery) {
+        if (auto problem = hl::resourceProblem(files, cl->resDir)) {
+            std::cerr << "[main:res]: " << *problem << "; 游戏无法启动\n";
+            return 1;
+        }
+    }
 
     // The renderer: the flag, else the "renderer" setting (auto when neither names one).
     if (cl->renderer.empty() && !cl->headless) {

@@ -25,16 +25,16 @@ void openDiscoverPage(GameSceneBed& bed) {
 }
 
 // Opens the entry `entry` afresh (a new scan, or a new shake) and brings it to `seconds` in.
-void reopen(GameSceneBed& bed, const char* entry, double seconds, bool shake) {
+bool reopen(GameSceneBed& bed, const char* entry, double seconds, bool shake) {
     auto* main = dynamic_cast<MainScene*>(bed.director().runningScene());
     main->backEvent();
     bed.save().setSweepDate("girl", 0);
     bed.save().setSweepChatIds("girl", "");
     bed.save().setShakeId("girl", 0);
     bed.run(1.0 / 60);
-    bed.tap(entry);
-    if (shake) bed.tap("shakeBtn");
+    const bool opened = bed.tap(entry) && main->curLayer() && (!shake || bed.tap("shakeBtn"));
     bed.run(seconds);
+    return opened;
 }
 
 void frames(benchmark::State& state, const char* entry, double from, double span, bool shake) {
@@ -46,7 +46,10 @@ void frames(benchmark::State& state, const char* entry, double from, double span
     for (auto _ : state) {
         if (frame++ % perRun == 0) {
             state.PauseTiming();
-            reopen(bed, entry, from, shake);
+            if (!reopen(bed, entry, from, shake)) {
+                state.SkipWithError("the entry did not open its screen");
+                break;
+            }
             state.ResumeTiming();
         }
         bed.director().step(1.0 / 60);
@@ -79,7 +82,10 @@ void BM_OpenScreen(benchmark::State& state, const char* entry) {
         bed.save().setSweepChatIds("girl", "");
         bed.run(1.0 / 60);
         state.ResumeTiming();
-        bed.tap(entry);
+        if (!bed.tap(entry) || !main->curLayer()) {
+            state.SkipWithError("the entry did not open its screen");
+            break;
+        }
     }
 }
 BENCHMARK_CAPTURE(BM_OpenScreen, shake, "shakeEntry")->Unit(benchmark::kMillisecond);

@@ -60,22 +60,26 @@ void DataManager::applyReviewVersionRule() {
     }
 }
 
-void DataManager::writeRecord() {
-    deps_.records.save(toJson(data_));
+bool DataManager::writeRecord() {
+    return deps_.records.save(toJson(data_));
 }
 
-void DataManager::saveData(bool immediate) {
+bool DataManager::saveData(bool immediate) {
     if (immediate) {
-        writeRecord();
-        return;
+        if (_waitToSave) {
+            deps_.scheduler.cancel(saveTimer_);
+            _waitToSave = false;
+        }
+        return writeRecord();
     }
-    if (_waitToSave) return;
+    if (_waitToSave) return true;
     _waitToSave = true;
     saveTimer_ = deps_.scheduler.after(this, 1.0, [this] {
         _waitToSave = false;
         writeRecord();
         logLine("DataManager", "saveData", "保存数据!!!");
     });
+    return true;
 }
 
 void DataManager::flush() {

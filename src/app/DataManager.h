@@ -56,8 +56,9 @@ class DataManager {
     void loadData();
 
     // Saves the record: coalesced (one write a second after the first request) unless
-    // `immediate`.
-    void saveData(bool immediate = false);
+    // `immediate`. Returns false when an immediate write failed (a pending coalesced save is
+    // then replaced by it).
+    bool saveData(bool immediate = false);
     // Writes a pending coalesced save now (orderly exit).
     void flush();
     [[nodiscard]] bool waitToSave() const { return _waitToSave; }
@@ -94,7 +95,7 @@ class DataManager {
 
   private:
     void backFillSwitches();
-    void writeRecord();
+    bool writeRecord();
 
     DataManagerDeps deps_;
     GameData data_;

@@ -10,6 +10,7 @@
 #include "engine/core/Scheduler.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
+#include "platform/fs/FileUtils.h"
 #include "platform/kv/SqliteKeyValueStore.h"
 #include "platform/log/Log.h"
 #include "platform/record/RecordStore.h"
@@ -43,15 +44,32 @@ GameServices makeDesktopServices(const std::string& dataDir, const Settings& set
     std::string dir = dataDir;
     if (!dir.empty() && dir.back() != '/') dir += '/';
     GameServices services;
-    auto kv = std::make_unique<SqliteKeyValueStore>(dir + "save.db");
-    if (!kv->isOpen()) {
-        logLine("GameContext", "services", "存档数据库不可用, 本次进度只保存在内存中");
+    auto records =
+        std::make_unique<FileRecordStore>(dir, "data.dat", settings.text("integrity_key"));
+    const bool recordUnreadable = records->state() == FileRecordStore::State::Unreadable;
+    // A store is only made new when the game can start on it.
+    std::unique_ptr<SqliteKeyValueStore> kv;
+    if (!recordUnreadable || FileUtils::isFile(dir + "save.db")) {
+        kv = std::make_unique<SqliteKeyValueStore>(dir + "save.db");
+    }
+    if (kv && !kv->isOpen()) {
+        using Kind = SaveProblem::Kind;
+        services.saveProblem = SaveProblem{kv->problem() == SqliteKeyValueStore::Problem::Damaged
+                                               ? Kind::StoreDamaged
+                                               : Kind::StoreUnavailable,
+                                           kv->problemDetail()};
+    } else if (recordUnreadable) {
+        services.saveProblem = SaveProblem{SaveProblem::Kind::RecordUnreadable, "校验失败"};
+    }
+    if (services.saveProblem) {
+        // Nothing reaches the files until the player has chosen what to do.
+        logLine("GameContext", "services", services.saveProblem->text());
         services.kv = std::make_unique<MemoryKeyValueStore>();
+        services.records = std::make_unique<MemoryRecordStore>();
     } else {
         services.kv = std::move(kv);
+        services.records = std::move(records);
     }
-    services.records =
-        std::make_unique<FileRecordStore>(dir, "data.dat", settings.text("integrity_key"));
     services.shell = std::make_unique<DesktopShell>(settings.flag("simulated_video", false));
     services.analytics =
         std::make_unique<DesktopAnalytics>(dir + "analytics.jsonl", settings, clock);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/Globals.h"
 #include "app/Platform.h"
 #include "app/Random.h"
+#include "app/utils/SaveFiles.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/http/HttpClient.h"
@@ -37,11 +40,15 @@ struct GameServices {
     std::unique_ptr<Analytics> analytics;
     std::shared_ptr<const ContentSource> content;
     std::unique_ptr<HttpClient> http;  // null: the game never reaches its server
+    // Set when the player's files cannot be used as they are; the stores are then in memory
+    // and the game shows only the save-problem screen until the player chooses.
+    std::optional<SaveProblem> saveProblem;
 };
 
 // Builds the desktop services on DATA_DIR: save.db, data.dat (sealed with the settings'
 // integrity key), analytics.jsonl, HTTP through libcurl, and the shell (with the simulated video
 // when the settings switch it on). `content` may be null until the content tables are loaded.
+// Files that cannot be used are left untouched and reported in `saveProblem`.
 GameServices makeDesktopServices(const std::string& dataDir, const Settings& settings,
                                  const Clock& clock, std::shared_ptr<const ContentSource> content);
 
@@ -89,6 +96,15 @@ class GameContext {
     [[nodiscard]] HttpRequest& httpRequest() { return *httpRequest_; }
     [[nodiscard]] bool hasApp() const { return app_ != nullptr; }
     [[nodiscard]] MyApp& app() { return *app_; }
+
+    // The problem with the player's files found at start (see GameServices::saveProblem).
+    [[nodiscard]] const std::optional<SaveProblem>& saveProblem() const {
+        return services_.saveProblem;
+    }
+    // What the save-problem screen's buttons do: go on with a fresh save, or quit. Set by the
+    // start-up module.
+    std::function<void()> startFreshSave;
+    std::function<void()> quitGame;
 
     // Where scenes are shown (the engine's director); null without an engine.
     void setStage(SceneStage* stage) { stage_ = stage; }

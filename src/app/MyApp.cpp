@@ -40,6 +40,10 @@ std::string MyApp::firstSceneName() const {
 
 void MyApp::run() {
     game_.files().addSearchPath("res/");
+    if (game_.saveProblem()) {
+        enterScene(kSaveProblemScene);
+        return;
+    }
     enterScene(firstSceneName());
 }
 

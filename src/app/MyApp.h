@@ -10,6 +10,9 @@
 
 namespace hl {
 
+// The screen shown instead of the game when the save files cannot be used.
+inline constexpr const char* kSaveProblemScene = "SaveProblemScene";
+
 class DataManager;
 class GameContext;
 class SceneCallbacks;
@@ -40,7 +43,8 @@ class MyApp {
     MyApp(const MyApp&) = delete;
     MyApp& operator=(const MyApp&) = delete;
 
-    // Adds "res/" to the search paths and enters the first scene.
+    // Adds "res/" to the search paths and enters the first scene (the save-problem screen when
+    // the player's files cannot be used).
     void run();
     // The scene the game starts with, by first-login flag and platform.
     [[nodiscard]] std::string firstSceneName() const;

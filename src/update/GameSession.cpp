@@ -6,6 +6,7 @@
 #include "app/MyApp.h"
 #include "app/SceneCallbacks.h"
 #include "app/items/ContentTables.h"
+#include "app/utils/SaveFiles.h"
 #include "engine/core/SceneStage.h"
 #include "engine/core/Scheduler.h"
 #include "platform/clock/Clock.h"
@@ -52,6 +53,8 @@ void GameSession::launchWithoutStage(Scheduler& scheduler) {
 
 void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
     shutdown();
+    stage_ = stage;
+    scheduler_ = &scheduler;
     FileUtils::createDirectory(options_.dataDir);
     Settings settings =
         Settings::load(options_.resDir + "/settings.json", options_.dataDir + "/settings.json");
@@ -79,6 +82,8 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
 void GameSession::runGame() {
     content_ = ContentTables::load(game_->files());  // through the search paths: download/ wins
     game_->setContent(content_);
+    game_->startFreshSave = [this] { startFreshSave(); };
+    game_->quitGame = [this] { quitGame(); };
     MyApp& app = game_->createApp();
     if (sceneSetup_) sceneSetup_(*game_, app);
     // The layout viewer shows one layout file instead of the game's first scene.
@@ -87,6 +92,29 @@ void GameSession::runGame() {
     } else {
         app.run();
     }
+}
+
+void GameSession::startFreshSave() {
+    if (!game_ || !game_->saveProblem() || !scheduler_) return;
+    const SaveProblem problem = *game_->saveProblem();
+    const std::string stamp = Clock::formatLocal(clock_.nowSeconds(), "%Y%m%d-%H%M%S");
+    // After the tap that asked for it has returned: the screen goes with the old game.
+    Scheduler* scheduler = scheduler_;
+    scheduler->after(this, 0, [this, problem, stamp, scheduler] {
+        SceneStage* stage = stage_;
+        shutdown();
+        if (!startFreshAfter(problem, options_.dataDir, stamp)) {
+            logLine("GameSession", "startFresh", "存档文件无法移开, 游戏退出");
+            quitRequested_ = true;
+            return;
+        }
+        start(stage, *scheduler);
+    });
+}
+
+void GameSession::quitGame() {
+    logLine("GameSession", "quit", "玩家选择退出");
+    quitRequested_ = true;
 }
 
 void GameSession::shutdown() {

@@ -40,6 +40,7 @@ class GameSession final : public GameHost {
     bool setSavedValue(const std::string& key, const std::string& value) override;
     [[nodiscard]] bool shakesBySensor() const override;
     bool backgroundWorkPending() override;
+    [[nodiscard]] bool quitRequested() const override { return quitRequested_; }
 
     [[nodiscard]] bool running() const { return game_ != nullptr; }
     [[nodiscard]] GameContext& game() { return *game_; }
@@ -48,13 +49,18 @@ class GameSession final : public GameHost {
     void start(SceneStage* stage, Scheduler& scheduler);
     // Loads the content tables, creates the application object and enters its first scene.
     void runGame();
+    // The save-problem screen's choices.
+    void startFreshSave();
+    void quitGame();
 
     CommandLine options_;
     const Clock& clock_;
     SceneSetup sceneSetup_;
     std::shared_ptr<const ContentSource> content_;
     std::unique_ptr<GameContext> game_;
+    SceneStage* stage_ = nullptr;
     Scheduler* scheduler_ = nullptr;
+    bool quitRequested_ = false;
 };
 
 // The start-up module's search paths: the writable "download/res" and "download/" first, then the

@@ -58,6 +58,11 @@ class ContentTables::Loader {
   public:
     explicit Loader(ContentTables& t) : t_(t) {}
 
+    void unusable(const char* file, const std::string& why) {
+        t_.unusableFiles_.push_back(std::string(file) + " (" + why + ")");
+        problem(std::string(file) + ": " + why);
+    }
+
     void problem(const std::string& text) {
         logLine("ContentTables", "load", text);
         t_.problems_.push_back(text);
@@ -68,16 +73,16 @@ class ContentTables::Loader {
     std::optional<json> parse(const std::optional<std::string>& text, const char* file,
                               bool wantObject) {
         if (!text) {
-            problem(std::string(file) + ": 文件不存在");
+            unusable(file, "文件不存在");
             return std::nullopt;
         }
         json doc = json::parse(*text, nullptr, false);
         if (doc.is_discarded()) {
-            problem(std::string(file) + ": 不是有效的 JSON");
+            unusable(file, "不是有效的 JSON");
             return std::nullopt;
         }
         if (wantObject ? !doc.is_object() : !(doc.is_array() || doc.is_object())) {
-            problem(std::string(file) + (wantObject ? ": 应为对象" : ": 应为数组"));
+            unusable(file, wantObject ? "应为对象" : "应为数组");
             return std::nullopt;
         }
         return doc;

@@ -139,6 +139,9 @@ class ContentTables final : public ContentSource {
 
     // What loading complained about (each also printed); empty for good data.
     [[nodiscard]] const std::vector<std::string>& problems() const { return problems_; }
+    // The files that are missing or not JSON of the right shape ("json/chat_data.json
+    // (文件不存在)"): the game refuses to start on them.
+    [[nodiscard]] const std::vector<std::string>& unusableFiles() const { return unusableFiles_; }
 
     // ContentSource.
     [[nodiscard]] std::optional<std::vector<std::string>> scriptLine(const std::string& key,
@@ -157,6 +160,7 @@ class ContentTables final : public ContentSource {
     std::vector<Achievement> achievements_;
     std::vector<std::string> words_;
     std::vector<std::string> problems_;
+    std::vector<std::string> unusableFiles_;
 };
 
 // The number of a character key ("girl8" -> 8, "boy12" -> 12): everything after "girl" or

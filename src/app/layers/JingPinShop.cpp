@@ -99,8 +99,13 @@ void JingPinShop::onBuyClick(int id, Label& ownedLabel) {
     const ContentTables* tables = game_.content().tables();
     const GiftItem* gift = tables ? tables->gift(id) : nullptr;
     if (!gift) return;
+    const long long failures = game_.save().writeFailures();
     auto purchase = gifts::buy(game_.save(), game_.app().dm(), *gift, guard_, game_.clock().now());
     switch (purchase.result) {
+        case gifts::BuyResult::NotSaved:
+            // A failed store write has shown its dialog already; a failed record write has not.
+            if (game_.save().writeFailures() == failures) showDialog(kSaveWriteFailedText);
+            return;
         case gifts::BuyResult::TooSoon:
             return;
         case gifts::BuyResult::NotEnoughDiamonds:

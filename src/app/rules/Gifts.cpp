@@ -40,8 +40,20 @@ Purchase buy(SaveStore& save, DataManager& dm, const GiftItem& gift, PurchaseGua
         p.result = BuyResult::NotEnoughDiamonds;
         return p;
     }
+    // The record (the inventory) is written before the diamonds are committed: a crash in
+    // between leaves the gift with the diamonds still there, never the diamonds spent for nothing.
+    SaveStore::Transaction action(save);
     save.setDiamondsNums(p.balance - gift.price);
     dm.addJingPinOwned(gift.id, 1);
+    const bool recordSaved = dm.saveData(true);
+    if (!recordSaved) action.cancel();
+    if (!recordSaved || !action.commit()) {
+        dm.subJingPinOwned(gift.id, 1);
+        if (recordSaved) dm.saveData(true);
+        p.result = BuyResult::NotSaved;
+        p.balance = save.getDiamondsNums();
+        return p;
+    }
     guard.mark(now);
     p.result = BuyResult::Bought;
     p.balance = save.getDiamondsNums();

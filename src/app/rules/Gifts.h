@@ -24,7 +24,8 @@ namespace gifts {
 [[nodiscard]] int gainFor(int id, const RandomInt& random);
 
 // How one tap on a shop row's buy button ended.
-enum class BuyResult { Bought, TooSoon, NotEnoughDiamonds };
+// NotSaved: the purchase could not be saved and nothing changed.
+enum class BuyResult { Bought, TooSoon, NotEnoughDiamonds, NotSaved };
 
 struct Purchase {
     BuyResult result = BuyResult::TooSoon;
@@ -45,7 +46,8 @@ class PurchaseGuard {
 
 // Buys one `gift` at `now` (seconds, the game clock): the diamonds are taken and the item added
 // to the inventory, or nothing changes when the guard is still closed or the balance is short.
-// The store's transaction, if one is open, holds both writes.
+// One action: the record is written at once, then the diamonds committed; when either fails
+// the purchase is undone (NotSaved).
 [[nodiscard]] Purchase buy(SaveStore& save, DataManager& dm, const GiftItem& gift,
                            PurchaseGuard& guard, double now);
 

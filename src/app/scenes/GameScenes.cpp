@@ -7,6 +7,7 @@
 #include "app/scenes/LayoutViewScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/SaveProblemScene.h"
 #include "app/scenes/TutorialChain.h"
 #include "app/scenes/WelcomeScene.h"
 #include "app/utils/SaveStore.h"
@@ -55,6 +56,8 @@ void connectScenes(GameContext& game, MyApp& app, bool withTutorial) {
     app.registerScene("LoadingScene", [g](const SceneArgs&) { return built<LoadingScene>(*g); });
     app.registerScene("FirstLoginScene",
                       [g](const SceneArgs&) { return built<FirstLoginScene>(*g); });
+    app.registerScene(kSaveProblemScene,
+                      [g](const SceneArgs&) { return built<SaveProblemScene>(*g); });
     MainScreenGuideFactory mainGuide;
     ConversationGuideFactory conversationGuide;
     if (withTutorial) {

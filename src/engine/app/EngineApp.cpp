@@ -120,7 +120,7 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
     std::uint64_t framesDrawn = 0;
     std::signal(SIGUSR1, askFrames);
     bool quit = false;
-    while (!quit) {
+    while (!quit && !host.quitRequested()) {
         // Frames are stepped at most 60 times a second while something moves on screen; else
         // the loop sleeps until the next timer, hidden action or input (at most a second).
         double since = std::chrono::duration<double>(Steady::now() - last).count();

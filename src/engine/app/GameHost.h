@@ -44,6 +44,9 @@ class GameHost {
     // script's "shake" then sends samples that cross the detection threshold instead.
     [[nodiscard]] virtual bool shakesBySensor() const { return false; }
 
+    // Whether the game asked to end (its own quit button): the loop stops and the engine exits.
+    [[nodiscard]] virtual bool quitRequested() const { return false; }
+
     // Whether work the game started (image loading, HTTP) is still running; while it is, a
     // headless frame does not advance the virtual clock.
     [[nodiscard]] virtual bool backgroundWorkPending() { return false; }

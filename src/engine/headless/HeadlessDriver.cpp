@@ -75,11 +75,19 @@ HeadlessDriver::HeadlessDriver(Engine& engine, GameHost& host, VirtualClock& clo
 HeadlessDriver::~HeadlessDriver() = default;
 
 int HeadlessDriver::run(const std::vector<ScriptCommand>& script) {
-    for (const auto& cmd : script) {
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const auto& cmd = script[i];
         std::string error;
         if (!runCommand(cmd, error)) {
             logLine("Headless", "script", "line " + std::to_string(cmd.line) + ": " + error);
             return 1;
+        }
+        if (host_.quitRequested()) {
+            const std::size_t left = script.size() - i - 1;
+            logLine("Headless", "script",
+                    "line " + std::to_string(cmd.line) + ": the game quit" +
+                        (left ? "; " + std::to_string(left) + " lines not run" : ""));
+            return left ? 1 : 0;
         }
     }
     logLine("Headless", "script", "all " + std::to_string(script.size()) + " lines passed");

@@ -1,5 +1,6 @@
 #include "platform/fs/FileUtils.h"
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -73,6 +74,25 @@ std::optional<std::string> FileUtils::readFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::optional<std::string> FileUtils::moveAside(const std::string& path, std::string stamp) {
+    if (stamp.empty()) {
+        std::time_t now = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&now, &local);
+        char text[32];
+        std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+        stamp = text;
+    }
+    const std::string base = path + ".damaged-" + stamp;
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(target, ec); ++n)
+        target = base + "-" + std::to_string(n);
+    std::filesystem::rename(path, target, ec);
+    if (ec) return std::nullopt;
+    return target;
 }
 
 }  // namespace hl

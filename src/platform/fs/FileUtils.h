@@ -33,6 +33,10 @@ class FileUtils {
     static bool isDirectory(const std::string& path);
     static bool createDirectory(const std::string& path);  // with parents
     static std::optional<std::string> readFile(const std::string& path);
+    // Renames `path` to "<path>.damaged-<stamp>" (a "-2", "-3" ... after it when taken) so that a
+    // file the game cannot use is kept for the player instead of overwritten. `stamp` defaults
+    // to the local time now ("20261225-133000"). The new path, or nullopt when it could not move.
+    static std::optional<std::string> moveAside(const std::string& path, std::string stamp = "");
 
   private:
     std::string writable_;

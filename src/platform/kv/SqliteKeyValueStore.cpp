@@ -64,6 +64,25 @@ SqliteKeyValueStore::SqliteKeyValueStore(const std::string& path) {
     }
 }
 
+std::vector<std::pair<std::string, std::string>> SqliteKeyValueStore::salvage(
+    const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (prepare(db, "SELECT key, value FROM kv;", &stmt)) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+                auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+                if (key && value) rows.emplace_back(key, value);
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
 SqliteKeyValueStore::~SqliteKeyValueStore() {
     close();
 }

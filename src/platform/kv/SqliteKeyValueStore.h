@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/kv/KeyValueStore.h"
 
@@ -31,6 +33,11 @@ class SqliteKeyValueStore final : public KeyValueStore {
     [[nodiscard]] Problem problem() const { return problem_; }
     // SQLite's words for the problem.
     [[nodiscard]] const std::string& problemDetail() const { return detail_; }
+    // The rows of table kv that can still be read from the database at `path`, opened read-only
+    // (a damaged file gives what comes before the damage). Nothing is written.
+    [[nodiscard]] static std::vector<std::pair<std::string, std::string>> salvage(
+        const std::string& path);
+
     [[nodiscard]] std::optional<std::string> get(const std::string& key) const override;
     bool set(const std::string& key, const std::string& value) override;
     bool begin() override;

@@ -82,6 +82,13 @@ std::optional<nlohmann::json> FileRecordStore::readVerified(const std::string& f
     return open(*bytes);
 }
 
+FileRecordStore::State FileRecordStore::state() const {
+    if (readVerified(path())) return State::Good;
+    if (readVerified(backupPath())) return State::BackupOnly;
+    if (FileUtils::isFile(path()) || FileUtils::isFile(backupPath())) return State::Unreadable;
+    return State::Absent;
+}
+
 std::optional<nlohmann::json> FileRecordStore::load() {
     if (auto record = readVerified(path())) return record;
     bool currentExists = FileUtils::isFile(path());
@@ -113,7 +120,17 @@ bool FileRecordStore::save(const nlohmann::json& record) {
     }
     // Keep the current file as the previous good copy, but never replace a good backup with a
     // file that fails its check. A hard link keeps data.dat in place until the final rename.
-    if (readVerified(target)) {
+    const bool currentGood = readVerified(target).has_value();
+    if (!currentGood && FileUtils::isFile(target)) {
+        auto aside = FileUtils::moveAside(target);
+        logLine("RecordStore", "save",
+                fileName_ + " 未通过校验, 已另存为 " + aside.value_or("(无法移动)"));
+        if (!aside) {
+            ::unlink(temp.c_str());
+            return false;
+        }
+    }
+    if (currentGood) {
         const std::string backupTemp = backupPath() + ".tmp";
         ::unlink(backupTemp.c_str());
         if (::link(target.c_str(), backupTemp.c_str()) == 0) {

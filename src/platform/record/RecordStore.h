@@ -37,7 +37,18 @@ class FileRecordStore final : public RecordStore {
   public:
     FileRecordStore(std::string dir, std::string fileName, std::string integrityKey);
 
+    // What the two files hold, read without changing them.
+    enum class State {
+        Absent,      // neither file exists: a new player
+        Good,        // the current file verifies
+        BackupOnly,  // the current file is missing or fails, the previous copy verifies
+        Unreadable,  // a file exists but none verifies with this key
+    };
+    [[nodiscard]] State state() const;
+
     std::optional<nlohmann::json> load() override;
+    // A current file that fails its check is moved aside (".damaged-<time>") rather than
+    // overwritten, and the previous copy is only ever replaced by a current file that verifies.
     bool save(const nlohmann::json& record) override;
 
     [[nodiscard]] std::string path() const { return dir_ + fileName_; }

@@ -291,5 +291,33 @@ TEST_F(HttpRequestTest, RewardsAreKeptTogetherOrNotAtAll) {
     EXPECT_EQ(dialogs.size(), 1u) << "the player is told the save failed";
 }
 
+// An https:// server address is spoken to over TLS and its certificate is checked: a server
+// whose certificate nobody signed is not believed, so its answer changes nothing.
+TEST_F(HttpRequestTest, AnHttpsServerWithAnUntrustedCertificateIsNotBelieved) {
+    const std::string cert = dir() + "/cert.pem", key = dir() + "/key.pem";
+    auto made = test::runProgram({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048",
+                                  "-nodes", "-keyout", key, "-out", cert, "-days", "1", "-subj",
+                                  "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (made.status != 0) GTEST_SKIP() << "openssl could not make a certificate";
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    std::atomic<int> answered{0};
+    tls.Post("/vemdo/main.php", [&](const httplib::Request&, httplib::Response& res) {
+        ++answered;
+        json body{{"new_day", true}, {"exist", false}, {"id", 42}};
+        res.set_content(json{{"code", 1000}, {"body", body.dump()}}.dump(), "application/json");
+    });
+    const int port = tls.bind_to_any_port("127.0.0.1");
+    std::thread serving([&] { tls.listen_after_bind(); });
+    startGame("https://127.0.0.1:" + std::to_string(port));
+    t.game->httpRequest().sendMessage(HttpRequest::MSG_LOGIN);
+    const bool done = t.waitForHttp();
+    tls.stop();
+    serving.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(answered.load(), 0) << "the request went out over an unverified connection";
+    EXPECT_EQ(t.dm().data().serverId, 0);
+    EXPECT_FALSE(printed("[HttpRequest.handLoginMsg]: 注册成功"));
+}
+
 }  // namespace
 }  // namespace hl

@@ -1,6 +1,8 @@
 // The discover page, shake, sweep and the introduction card on a headless engine.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/items/TalkItem.h"
 #include "app/layers/FindLayer.h"
 #include "app/layers/RoleIntro.h"
@@ -10,6 +12,7 @@
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/app/Director.h"
+#include "engine/render/FrameCapture.h"
 #include "platform/input/InputEvent.h"
 #include "scenes/GameSceneFixture.h"
 
@@ -76,6 +79,15 @@ class DiscoveryTest : public ::testing::Test {
         e.type = InputEvent::Type::Accelerometer;
         e.ax = x, e.ay = y, e.az = z;
         bed.director().handleInput(e);
+    }
+
+    // The running frame as build/<preset>/screenshots/FILE, for review.
+    void screenshot(const std::string& file) {
+        FrameCapture capture;
+        auto image = capture.capture(bed.director());
+        ASSERT_TRUE(image);
+        std::filesystem::create_directories(std::string(HEARTLINE_BINARY_DIR) + "/screenshots");
+        (void)savePng(*image, std::string(HEARTLINE_BINARY_DIR) + "/screenshots/" + file);
     }
 
     GameSceneBed bed;
@@ -413,6 +425,8 @@ TEST_F(DiscoveryTest, ARedateNowSpendsTwentyOnceAndAVideoShortensTheCountdown) {
     openMain(1);
     ASSERT_TRUE(bed.tap("talkItem3"));
     EXPECT_EQ(text("countdownText"), "01:59:00 后重约");
+    EXPECT_TRUE(bed.visible("videoBtn"));
+    screenshot("card_redate_video.png");
     ASSERT_TRUE(bed.tap("videoBtn"));
     bed.shell->listener()->AdvertResult(true);
     bed.run(1.0);
@@ -423,6 +437,25 @@ TEST_F(DiscoveryTest, ARedateNowSpendsTwentyOnceAndAVideoShortensTheCountdown) {
     EXPECT_EQ(bed.save().getDiamondsNums(), 10);
     const auto& ev = bed.analytics->events;
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "diamond_consumebyljcy ljcy"), 1);
+}
+
+// The look-only card (the detail card's portrait): its button closes it and nothing is stored.
+TEST_F(DiscoveryTest, AViewOnlyCardClosesOnItsButtonAndStoresNothing) {
+    player(17, "1#2");
+    bed.save().setDiamondsNums(100);
+    MainScene& main = openMain(1);
+    RoleIntro::open(*bed.game, main, 2, nullptr, discovery::CardMode::View);
+    bed.run(0.1);
+    EXPECT_FALSE(bed.visible("countdownText"));
+    EXPECT_FALSE(bed.visible("costText"));
+    EXPECT_FALSE(bed.visible("offerPanel"));
+    screenshot("card_view.png");
+    const std::size_t events = bed.analytics->events.size();
+    startCard();
+    EXPECT_EQ(bed.find("roleIntro"), nullptr);
+    EXPECT_TRUE(entered.empty());
+    EXPECT_EQ(bed.save().getDiamondsNums(), 100);
+    EXPECT_EQ(bed.analytics->events.size(), events);
 }
 
 TEST_F(DiscoveryTest, BadgesLightWithinAFrameAndAnswersAndPostsBothArriveOnTheMainScreen) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace hl {
+
+class FileUtils;
+
+// Why the game cannot start on these resources, naming the folder or file; nullopt when they
+// are usable. Checked: the resource folder (it must exist and be named "res": "res/..." paths
+// resolve against its parent), the content tables read through `files`' search paths, and a
+// CJK font on the machine. A broken game is never played instead.
+[[nodiscard]] std::optional<std::string> resourceProblem(const FileUtils& files,
+                                                         const std::string& resDir);
+
+}  // namespace hl
