@@ -18,4 +18,13 @@ inline RandomInt deviceRandom() {
     };
 }
 
+// A random source that repeats the same sequence for the same seed (the setting "random_seed",
+// for reproducible end-to-end runs).
+inline RandomInt seededRandom(unsigned seed) {
+    auto engine = std::make_shared<std::mt19937>(seed);
+    return [engine](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(*engine);
+    };
+}
+
 }  // namespace hl

@@ -62,8 +62,11 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
                                static_cast<double>(options_.windowWidth),
                                static_cast<double>(options_.windowHeight)};
     GameServices services = makeDesktopServices(options_.dataDir, settings, clock_, content_);
+    // A positive "random_seed" makes every draw of the run repeatable (end-to-end scripts).
+    const double seed = settings.number("random_seed", 0);
+    RandomInt random = seed > 0 ? seededRandom(static_cast<unsigned>(seed)) : deviceRandom();
     game_ = std::make_unique<GameContext>(config, std::move(settings), std::move(services), clock_,
-                                          scheduler);
+                                          scheduler, std::move(random));
     game_->globals().g_channel = "ios_ios";
     setUpSearchPaths(game_->files(), options_.resDir);
     game_->setStage(stage);

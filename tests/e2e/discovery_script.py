@@ -76,7 +76,9 @@ def main():
           "# Date 2 with the best reply each stage."]
     s += date(npc, chat, "girl2", True)
     s += ["wait-for successPic 20", "expect-kv girlmaximpression2 100",
-          "expect-kv diamondsnums 120", "tap successPic", "wait-for mainbtns 5",
+          "expect-kv diamondsnums 120", "tap successPic", "wait-for friendInfo 5",
+          "# The success screen opens her profile over the contacts; it is closed.",
+          "wait 1", "tap closeBtn", "wait 0.3",
           "# Her date took longer than the ten-minute cooldown: the second shake finds 3.",
           "tap tab3", "wait 0.5", "expect-visible shakeBadge", "tap shakeEntry", "wait 0.5",
           "expect-visible shakeBtn", "shake", "wait 2.2", "expect-kv girlshakeid 3",

@@ -22,6 +22,7 @@ constexpr float kFullFill = 0.7f;
 ConversationHeader::ConversationHeader(Node& header, SaveStore& save, const Clock& clock)
     : back_(bindNode<Node>(header, "backBtn")),
       title_(bindNode<Label>(header, "titleText")),
+      backText_(bindNode<Label>(header, "backText")),
       bar_(bindNode<Node>(header, "heartBar")),
       heart_(bindNode<Sprite>(header, "heart")),
       heartBg_(bindNode<Sprite>(header, "heartBg")),
@@ -35,6 +36,10 @@ ConversationHeader::ConversationHeader(Node& header, SaveStore& save, const Cloc
 
 void ConversationHeader::setTitle(const std::string& title) {
     title_->setString(title);
+}
+
+void ConversationHeader::setBackText(const std::string& text) {
+    backText_->setString(text);
 }
 
 void ConversationHeader::onBack(std::function<void()> fn) {

@@ -24,6 +24,8 @@ class ConversationHeader {
     ConversationHeader(Node& header, SaveStore& save, const Clock& clock);
 
     void setTitle(const std::string& title);
+    // The back button's text ("信息"; "返回" while a card is open).
+    void setBackText(const std::string& text);
     void onBack(std::function<void()> fn);
     // The value the bar and its toast show.
     void showImpression(int impression);
@@ -37,7 +39,7 @@ class ConversationHeader {
 
   private:
     std::shared_ptr<Node> back_;
-    std::shared_ptr<Label> title_;
+    std::shared_ptr<Label> title_, backText_;
     std::shared_ptr<Node> bar_;
     std::shared_ptr<Sprite> heart_, heartBg_, heartFill_;
     std::shared_ptr<Label> heartText_;

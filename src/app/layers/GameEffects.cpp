@@ -173,6 +173,10 @@ void AnimationNode::setSkin(const std::string& skin) {
     rebuildStandIn();
 }
 
+void AnimationNode::setTimeScale(float scale) {
+    if (skeleton_) skeleton_->setTimeScale(scale);
+}
+
 void AnimationNode::rebuildStandIn() {
     if (standIn_) standIn_->removeFromParent();
     caption_.reset();

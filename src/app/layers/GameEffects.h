@@ -28,6 +28,8 @@ class AnimationNode : public Node {
     // Shows the figure's skin `skin` (the cover: "1" no SMS, "2" date over, "3" typing, "5"
     // declined); a stand-in is rebuilt with that skin's caption.
     void setSkin(const std::string& skin);
+    // 0 freezes the figure where it stands, 1 plays it at its own speed.
+    void setTimeScale(float scale);
     [[nodiscard]] const std::string& animation() const { return animation_; }
     [[nodiscard]] const std::string& skin() const { return skin_; }
     [[nodiscard]] const std::string& folder() const { return folder_; }

@@ -1,6 +1,7 @@
 #include "app/layers/KeepLayer.h"
 
 #include "app/GameContext.h"
+#include "app/layers/DetailLayer.h"
 #include "app/layers/GameEffects.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/SceneKit.h"
@@ -118,8 +119,15 @@ void KeepLayer::onRowTap(int charId) {
     }
     auto card = makeDetail(charId);
     if (!card) return;
+    Node* avatar = nullptr;
+    if (auto* detail = dynamic_cast<DetailLayer*>(card.get())) avatar = detail->picBtn();
     main_->unreadBadge().setVisible(false);
     main_->openSubScreen(std::move(card), kDetailTitle);
+    TutorialSpot spot;
+    spot.host = main_;
+    spot.charId = charId;
+    spot.avatar = avatar;
+    main_->reachTutorial(TutorialMoment::DetailCardOpened, spot);
 }
 
 }  // namespace hl

@@ -1,5 +1,7 @@
 #include "app/layers/OptionsPanel.h"
 
+#include <algorithm>
+
 #include "app/items/RichLabel.h"
 #include "app/layers/GameEffects.h"
 #include "app/scenes/SceneKit.h"
@@ -14,7 +16,8 @@ constexpr const char* kLayout = "csb/chooseui.csb";
 constexpr double kSlideSeconds = 0.1;
 const Color4B kOptionText = palette("bodyText");
 constexpr float kTextWidth = 480;
-constexpr float kTipInset = 40;  // the tip's centre from the button's right edge
+constexpr float kOptionPadding = 8;  // kept clear inside a reply button, top and bottom
+constexpr float kTipInset = 40;      // the tip's centre from the button's right edge
 
 }  // namespace
 
@@ -139,10 +142,14 @@ void OptionsPanel::setOptionText(int n, const std::string& text) {
         RichLabel::create(text, kTextWidth, {kOptionText.r, kOptionText.g, kOptionText.b}, 26);
     label->setName("optionText");
     label->setAnchorPoint({0.5f, 1});
-    // Raised by 15 for every full 54 bytes, so longer texts stay inside the button.
-    const float lift = 15.f * static_cast<float>(text.size() / 54);
+    // Centred on its measured height, so a wrapped reply stays inside its button; a text taller
+    // than the button's inside shrinks to fit rather than spill over the next one.
     const Size size = b.getContentSize();
-    label->setPosition(size.width / 2, size.height / 2 + label->lineHeight() / 2 + lift);
+    const float textHeight = std::max(label->getContentSize().height, label->lineHeight());
+    const float room = size.height - 2 * kOptionPadding;
+    const float scale = textHeight > room && room > 0 ? room / textHeight : 1.f;
+    label->setScale(scale);
+    label->setPosition(size.width / 2, size.height / 2 + textHeight * scale / 2);
     b.addChild(label);
 }
 

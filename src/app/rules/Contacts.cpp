@@ -6,8 +6,10 @@
 #include <cstdlib>
 
 #include "app/DataManager.h"
+#include "app/rules/Discovery.h"
 #include "app/rules/Gifts.h"
 #include "app/utils/SaveStore.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/log/Log.h"
 
 namespace hl::contacts {
@@ -91,6 +93,13 @@ int rankFigure(int maxImpression) {
     static constexpr std::array<int, 7> kFigures{50, 62, 71, 79, 86, 93, 99};
     const int index = static_cast<int>(std::lround((maxImpression - 65) / 5.0));
     return kFigures[static_cast<std::size_t>(std::clamp(index, 1, 7) - 1)];
+}
+
+void redate(SaveStore& save, Analytics& analytics, const std::string& sex, int id) {
+    SaveStore::Transaction action(save);
+    if (!inList(save.getTalkList(sex), id)) save.addTalkList(sex, id);
+    discovery::freshDateReset(save, sex, id);
+    analytics.event(sex + std::to_string(id), "role_againtimes");
 }
 
 }  // namespace hl::contacts

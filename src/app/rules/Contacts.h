@@ -5,6 +5,7 @@
 
 namespace hl {
 
+class Analytics;
 class DataManager;
 class SaveStore;
 
@@ -46,6 +47,11 @@ struct Liking {
 // The profile's rank figure for a maximum impression of 70..100: 50, 62, 71, 79, 86, 93 or 99
 // percent (by the nearest whole number to (p - 65) / 5; lower impressions give 50).
 [[nodiscard]] int rankFigure(int maxImpression);
+
+// The detail card's new date with a contact who has no conversation running, as one action: the
+// analytics event (the character key, "role_againtimes"), the character appended to the talk
+// list and its conversation reset to the first line with impression 0.
+void redate(SaveStore& save, Analytics& analytics, const std::string& sex, int id);
 
 }  // namespace contacts
 }  // namespace hl

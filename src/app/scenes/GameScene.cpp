@@ -7,6 +7,7 @@
 #include "app/GameContext.h"
 #include "app/items/ContentTables.h"
 #include "app/layers/ConversationHeader.h"
+#include "app/layers/DetailLayer.h"
 #include "app/layers/GameLayer.h"
 #include "app/layers/OptionsPanel.h"
 #include "app/layers/OutcomeShow.h"
@@ -33,6 +34,11 @@ namespace {
 
 // The header, footer and background; the options panel is csb/chooseui.csb (OptionsPanel).
 constexpr const char* kScreenLayout = "csb/gameui.csb";
+
+// The header while the detail card is open, and after it closes.
+constexpr const char* kCardTitle = "详细信息";
+constexpr const char* kCardBack = "返回";
+constexpr const char* kBackText = "信息";
 
 // Cards lie over the transcript and the panel, under the header (its back button closes them);
 // toasts over the header, the outcome over everything.
@@ -153,7 +159,9 @@ void GameScene::buildTranscript(float bottom, float top) {
     gameLayer_->setPosition(0, bottom);
     transcriptY_ = bottom;
     // The detail card (opened from an avatar) is not part of this screen yet: the tap is ignored.
-    gameLayer_->setOnAvatarTap([] {});
+    // The character's avatar opens the detail card over the conversation.
+    gameLayer_->setOnAvatarTap(
+        [this] { openCard(std::make_shared<DetailLayer>(game_, *this, charId_, 0)); });
     addChild(gameLayer_, kZTranscript);
 
     // A touch released outside the panel while it is open closes it. This watcher is in front of
@@ -261,9 +269,12 @@ void GameScene::openCard(std::shared_ptr<Node> card) {
     if (!card) return;
     addChild(card, kZCard);
     card_ = std::move(card);
+    header_->setTitle(kCardTitle);
+    header_->setBackText(kCardBack);
     TutorialSpot spot;
     spot.host = this;
     spot.charId = charId_;
+    if (auto* detail = dynamic_cast<DetailLayer*>(card_.get())) spot.avatar = detail->picBtn();
     reachTutorial(TutorialMoment::DetailCardOpened, spot);
 }
 
@@ -271,6 +282,8 @@ void GameScene::closeCard() {
     if (!card_) return;
     card_->removeFromParent();
     card_.reset();
+    header_->setTitle(row_ ? row_->name : key_);
+    header_->setBackText(kBackText);
 }
 
 bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, double seconds) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/GameContext.h"
+#include "app/layers/DetailLayer.h"
 #include "app/layers/FindLayer.h"
 #include "app/layers/JingPinShop.h"
 #include "app/layers/KeepLayer.h"
@@ -43,7 +44,11 @@ MainPages gamePages() {
         return list;
     });
     pages.add(2, [](MainScene& main, GameContext& game, float height) {
-        return std::make_shared<KeepLayer>(game, &main, height);
+        auto keep = std::make_shared<KeepLayer>(game, &main, height);
+        keep->makeDetail = [&main, &game](int charId) {
+            return std::make_shared<DetailLayer>(game, main, charId, 1);
+        };
+        return keep;
     });
     pages.add(3, [](MainScene& main, GameContext& game, float height) {
         auto discover = std::make_shared<FindLayer>(game, main, height);

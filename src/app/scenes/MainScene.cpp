@@ -5,11 +5,14 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/layers/FindLayer.h"
+#include "app/layers/FriendInfo.h"
 #include "app/layers/LoginLayer.h"
 #include "app/layers/RateLayer.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
 #include "app/layers/TalkLayer.h"
+#include "app/rules/Contacts.h"
 #include "app/rules/SmsEnergy.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -79,6 +82,8 @@ BuiltScene MainScene::build(GameContext& game, const SceneArgs& args, const Main
                             const MainScreenGuideFactory& guides) {
     auto scene = std::make_shared<MainScene>(game, sceneArgInt(args, 0, 1), sceneArgInt(args, 1, 1),
                                              &pages, guides ? guides() : nullptr);
+    const auto* extra = args.size() > 2 ? std::get_if<std::string>(&args[2]) : nullptr;
+    if (extra && *extra == kOpenGiftShop) scene->openGiftShopOnEntry();
     return {scene, scene.get()};
 }
 
@@ -189,6 +194,16 @@ void MainScene::buildPages(const MainPages& pages) {
     }
 }
 
+Node* MainScene::friendlayer() const {
+    return friendlayer_.lock().get();
+}
+
+void MainScene::openGiftShopOnEntry() {
+    if (auto page = friendlayer_.lock()) page->removeFromParent();
+    friendlayer_.reset();
+    if (auto* discover = dynamic_cast<FindLayer*>(pageContent(3))) discover->onJingPinClick();
+}
+
 Node* MainScene::pageContent(int n) const {
     return n >= 1 && n <= 4 ? pageContents_[n - 1].get() : nullptr;
 }
@@ -215,8 +230,10 @@ Node* MainScene::page(int n) const {
 
 void MainScene::applyArguments(int charId) {
     if (pageIndex_ == 2) {
-        // The friend profile of (partner sex, charId) opens on top as `friendlayer`.
-        logLine("MainScene", "init", "好友资料 " + role_ + std::to_string(charId));
+        // The friend profile of (partner sex, charId) opens on top as `friendlayer`; only a
+        // character dated successfully has one.
+        if (contacts::inList(game_.save().getKeepList(role_), charId))
+            friendlayer_ = FriendInfo::open(game_, *this, role_, charId);
     } else if (pageIndex_ == 4) {
         if (charId == 2) {
             pushDiamondsAdLayer();
@@ -235,6 +252,9 @@ void MainScene::attachTabs() {
 }
 
 void MainScene::onTabTouched(int n) {
+    // A tab reached under the profile of the entry arguments (the tutorial's holes) closes it.
+    if (auto profile = friendlayer_.lock()) profile->removeFromParent();
+    friendlayer_.reset();
     if (n == 4) {
         if (pageIndex_ == 4) return;
         updateBtnImage(4);

@@ -40,6 +40,10 @@ class MainScene final : public Scene, public SceneCallbacks {
     // build (none: the game's pages); `guide`: the tutorial's seam (none: no steps shown).
     MainScene(GameContext& game, int pageIndex = 1, int charId = 1,
               const MainPages* pages = nullptr, std::unique_ptr<MainScreenGuide> guide = {});
+    // The gift box's shop control from a conversation's detail card: the main screen on the
+    // contacts tab with the gift shop open instead of the profile (scene arguments (2, n,
+    // "giftShop")).
+    static constexpr const char* kOpenGiftShop = "giftShop";
     ~MainScene() override;
 
     // The scene factory: arguments (page, character number or shop sub-page code).
@@ -111,6 +115,8 @@ class MainScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] Node& unreadBadge() const { return *batch_; }
     [[nodiscard]] Label& unreadCount() const { return *batchText_; }
     [[nodiscard]] PageView& pageView() const { return *pv_; }
+    // The friend profile opened by the entry arguments (2, n), while it is up.
+    [[nodiscard]] Node* friendlayer() const;
 
     [[nodiscard]] const char* typeName() const override { return "MainScene"; }
 
@@ -121,6 +127,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     void buildPages(const MainPages& pages);
     void forEachPage(const std::function<void(MainPage&)>& fn) const;
     void applyArguments(int charId);
+    void openGiftShopOnEntry();
     void attachTabs();
     void onTabTouched(int n);
     // Closes a sub-screen and turns to the shop on sub-page `code` (2 diamonds, 3 SMS).
@@ -156,6 +163,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<Node> pageContents_[4];
     std::shared_ptr<Node> curLayer_;
     std::shared_ptr<Node> imageFrame_;
+    std::weak_ptr<Node> friendlayer_;
 };
 
 // The main screen while one exists, else nullptr.

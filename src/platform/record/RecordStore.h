@@ -21,12 +21,14 @@ class MemoryRecordStore final : public RecordStore {
   public:
     std::optional<nlohmann::json> load() override { return stored; }
     bool save(const nlohmann::json& record) override {
+        if (refuseSaves) return false;  // a full disk, in tests
         stored = record;
         ++saves;
         return true;
     }
     std::optional<nlohmann::json> stored;
     int saves = 0;
+    bool refuseSaves = false;
 };
 
 // The record as a file: a header line with an HMAC-SHA256 of the body under the integrity key,

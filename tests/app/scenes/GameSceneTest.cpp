@@ -392,4 +392,28 @@ TEST_F(GameSceneTest, TheBackButtonClosesTheOpenCardBeforeLeaving) {
     EXPECT_EQ(dynamic_cast<GameScene*>(bed.director().runningScene()), nullptr);
 }
 
+// Replies of one, two and three lines all stay inside their buttons: wrapped text is centred on
+// its height, and a text too tall for the button shrinks to fit.
+TEST(GameSceneOptions, EveryReplyStaysInsideItsButton) {
+    GameSceneBed bed;
+    const std::string longer = "我也是这么想的，不过今天太晚了，我们明天一起去看看好不好？";
+    bed.fixture.chat["girl2"]["2"][0] = "好呀";
+    bed.fixture.chat["girl2"]["3"][0] = longer;
+    bed.fixture.chat["girl2"]["4"][0] = longer + longer + longer;
+    bed.start();
+    bed.open(2);
+    ASSERT_TRUE(bed.tap("chooseBar"));
+    bed.run(0.2);
+    for (int n = 1; n <= 3; ++n) {
+        Node* button = bed.findAny("optionBtn" + std::to_string(n));
+        ASSERT_NE(button, nullptr);
+        Node* text = button->getChildByName("optionText");
+        ASSERT_NE(text, nullptr);
+        const float top = text->getPositionY();  // anchored at its top
+        const float bottom = top - text->getContentSize().height * text->getScaleY();
+        EXPECT_LE(top, button->getContentSize().height) << "option " << n;
+        EXPECT_GE(bottom, 0.f) << "option " << n;
+    }
+}
+
 }  // namespace hl::test

@@ -245,12 +245,53 @@ TEST_F(TutorialTest, TheFailedFirstDateLeadsThroughTheRedateSteps) {
     EXPECT_NE(dynamic_cast<GameScene*>(bed.director().runningScene()), nullptr);
     EXPECT_EQ(bed.save().getCurIndexByNPC("girl", "curIndex1"), 1);
 
-    // A restart at 102 shows nothing on the main screen: the success screen will save 5.
+    // A restart at 102 shows nothing on the main screen (the success screen will save 5), and
+    // the discover page's entries stay locked until then.
     bed.restart();
-    openMain();
+    MainScene& again = openMain(3);
     bed.run(1);
     EXPECT_FALSE(bed.visible("guideStep101"));
     EXPECT_FALSE(bed.visible("guideStep11"));
+    for (const char* entry : {"circleEntry", "shakeEntry", "sweepEntry"}) {
+        ASSERT_TRUE(bed.tap(entry));
+        EXPECT_EQ(again.curLayer(), nullptr) << entry;
+        EXPECT_TRUE(bed.visible("toast")) << entry;
+        bed.run(1.5);
+    }
+}
+
+// A type saved when its step was shown skips the rest of that sequence after a restart; the
+// next screen that checks the new value takes over.
+TEST_F(TutorialTest, ARestartAfterAShownStepResumesAtTheNextScreen) {
+    player(1);
+    openMain();
+    EXPECT_EQ(stored(), 2);
+    bed.restart();
+    openMain();
+    bed.run(1);
+    EXPECT_EQ(bed.findAny("guideStep1"), nullptr);
+    openConversation(1);
+    bed.run(0.6);
+    EXPECT_NE(step(2), nullptr);
+
+    // The shake step was shown (11): the reopened shake screen shows no step 9, and its next
+    // find is pointed at.
+    bed.restart();
+    bed.save().setGuideType(10);
+    openMain(3);
+    ASSERT_TRUE(bed.tap("shakeEntry"));
+    EXPECT_EQ(stored(), 11);
+    bed.restart();
+    MainScene& main = openMain(3);
+    EXPECT_EQ(main.guideId(), 11);
+    ASSERT_TRUE(bed.tap("shakeEntry"));
+    bed.run(0.6);
+    EXPECT_EQ(bed.findAny("guideStep9"), nullptr);
+    ASSERT_TRUE(bed.tap("shakeBtn"));
+    bed.run(2.1);
+    EXPECT_EQ(stored(), 12);
+    bed.run(0.6);
+    expectHoleOver(10, bed.find("findPanel"));
 }
 
 TEST_F(TutorialTest, TheRewardsTourEndsOnTheFirstClaimAndTurnsToTheCircle) {

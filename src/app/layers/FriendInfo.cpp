@@ -1,0 +1,324 @@
+#include "app/layers/FriendInfo.h"
+
+#include <algorithm>
+
+#include "app/DataManager.h"
+#include "app/GameContext.h"
+#include "app/MyApp.h"
+#include "app/items/ContentTables.h"
+#include "app/layers/FriendsTutorial.h"
+#include "app/layers/GameEffects.h"
+#include "app/rules/Contacts.h"
+#include "app/scenes/SceneKit.h"
+#include "app/utils/SaveStore.h"
+#include "engine/action/Action.h"
+#include "engine/app/Engine.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/Tap.h"
+#include "platform/log/Log.h"
+
+namespace hl {
+namespace {
+
+constexpr const char* kLayout = "csb/friendinfo.csb";
+constexpr float kMinScale = 1.42f;
+constexpr float kMaxScale = 3.0f;
+constexpr float kZoomStep = 0.02f;
+constexpr float kPressGrow = 0.75f / 0.7f;  // the buttons' press look
+constexpr Color3B kGrey{150, 150, 150};
+constexpr Color3B kFull{255, 255, 255};
+constexpr std::uint8_t kVeilOpacity = 150;
+constexpr int kAdKindBanner = 3;
+
+// The reaction zones and the drag zone, design units from the bottom left of the screen.
+bool inside(Vec2 p, float x0, float x1, float y0, float y1) {
+    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+}
+
+}  // namespace
+
+FriendInfo::FriendInfo(GameContext& game, std::string sex, int charId)
+    : game_(game), sex_(std::move(sex)), charId_(charId) {
+    setName("friendInfo");
+    screenHeight_ = 1136 + 2 * static_cast<float>(game_.app().offsetY());
+    setContentSize({640, screenHeight_});
+    if (const ContentTables* tables = game_.content().tables())
+        row_ = tables->character(sex_ + std::to_string(charId_));
+    {
+        SaveStore::Transaction action(game_.save());
+        maxImpression_ = contacts::profileImpression(game_.save(), sex_, charId_);
+    }
+    ldTbl_ = game_.app().dm().getLikingDegree(sex_, charId_);
+    if (charId_ <= contacts::kLikingFrom) ldTbl_ = nullptr;
+    reactions_ = ldTbl_ && ldTbl_->degree == 100;
+    buildPicture();
+    buildDragHandler();
+    bindLayout();
+    addJoyfulUi();
+}
+
+FriendInfo::~FriendInfo() = default;
+
+std::shared_ptr<FriendInfo> FriendInfo::open(GameContext& game, Node& host, const std::string& sex,
+                                             int charId) {
+    auto page = std::make_shared<FriendInfo>(game, sex, charId);
+    page->setPosition(0, 0);
+    host.addChild(page, 150);
+    return page;
+}
+
+void FriendInfo::buildPicture() {
+    // Everything under the page is covered: touches that reach the back are swallowed.
+    auto back = LayerColor::create({0, 0, 0, 255}, 640, screenHeight_);
+    back->setName("profileBack");
+    addChild(back, -2);
+    blockTouches(*back);
+
+    const std::string folder = row_ ? row_->play_animation : std::string();
+    bg_ = Sprite::create(folder + "bg.png");
+    bg_->setName("profileBg");
+    if (bg_->getContentSize().width <= 0) {
+        auto flat = LayerColor::create({255, 227, 234, 255}, 640 / kMinScale, 1136 / kMinScale);
+        bg_->setContentSize(flat->getContentSize());
+        bg_->addChild(flat, -1);
+    }
+    bg_->setScale(kMinScale);
+    bg_->setPosition(320, screenHeight_ / 2);
+    addChild(bg_, 0);
+    const Size pic = bg_->getContentSize();
+    const Vec2 feet{pic.width / 2 + static_cast<float>(row_ ? row_->animation_offX : 0),
+                    static_cast<float>(row_ ? row_->animation_offY : 0)};
+    figure_ = AnimationNode::create(folder, row_ ? static_cast<float>(row_->scale) : 0.63f);
+    figure_->setName("profileFigure");
+    figure_->setPosition(feet);
+    figure_->play("Standby", true);
+    bg_->addChild(figure_);
+    if (!figure_->hasSkeleton() && row_ && !row_->pic.empty()) {
+        // A character without a figure shows its half-length portrait.
+        auto portrait = Sprite::create(row_->pic);
+        if (float h = portrait->getContentSize().height; h > 0) {
+            portrait->setScale(700.f / h / kMinScale);
+            portrait->setAnchorPoint({0.5f, 0});
+            portrait->setPosition(pic.width / 2, 0);
+            bg_->addChild(portrait);
+        }
+    }
+    if (row_ && !row_->animation2.empty()) {
+        figure2_ = AnimationNode::create(row_->animation2, 0.63f);
+        figure2_->setName("profileFigure2");
+        figure2_->setPosition(feet);
+        figure2_->play("Standby", true);
+        bg_->addChild(figure2_);
+    }
+    veil_ = LayerColor::create({0, 0, 0, kVeilOpacity}, 640, screenHeight_);
+    veil_->setName("badMoodVeil");
+    veil_->setVisible(false);
+    addChild(veil_, 1);
+}
+
+void FriendInfo::buildDragHandler() {
+    auto area = Node::create();
+    area->setName("dragArea");
+    area->setContentSize({640, screenHeight_});
+    addChild(area, 2);
+    auto listener = std::make_shared<TouchListener>();
+    listener->onBegan = [this](const Touch& t) { return touchBegan(t.location); };
+    listener->onMoved = [this](const Touch& t) { touchMoved(t.location); };
+    listener->onEnded = [this](const Touch&) { dragging_ = false; };
+    listener->onCancelled = [this](const Touch&) { dragging_ = false; };
+    area->addTouchListener(listener);
+}
+
+bool FriendInfo::touchBegan(Vec2 at) {
+    if (boxWidget_) return false;
+    if (reactions_) {
+        if (inside(at, 200, 300, 400, 500)) showShy();
+        if (inside(at, 400, 500, 650, 750)) showNothappy();
+    }
+    if (!inside(at, 80, 640 - 20, 220, screenHeight_ - 80)) return false;
+    dragging_ = true;
+    touchStart_ = at;
+    bgStart_ = bg_->getPosition();
+    return true;
+}
+
+void FriendInfo::touchMoved(Vec2 at) {
+    if (!dragging_ || dragSuspended_) return;
+    bg_->setPosition(bgStart_ + (at - touchStart_));
+    clampPicture();
+}
+
+void FriendInfo::clampPicture() {
+    const Size pic = bg_->getContentSize();
+    const float scale = bg_->getScale();
+    const float shiftX = std::max(0.f, (pic.width * scale - 640) / 2);
+    const float shiftY = std::max(0.f, (pic.height * scale - screenHeight_) / 2);
+    const Vec2 centre{320, screenHeight_ / 2};
+    Vec2 p = bg_->getPosition();
+    p.x = std::clamp(p.x, centre.x - shiftX, centre.x + shiftX);
+    p.y = std::clamp(p.y, centre.y - shiftY, centre.y + shiftY);
+    bg_->setPosition(p);
+}
+
+Node* FriendInfo::background() const {
+    return bg_.get();
+}
+
+float FriendInfo::picScale() const {
+    return bg_->getScale();
+}
+
+void FriendInfo::bindLayout() {
+    layout_ = loadScreenLayout(kLayout);
+    layout_->setPosition(0, static_cast<float>(game_.app().offsetY()));
+    addChild(layout_, 5);
+    bindButtons();
+    bindZoom();
+    fillImpression();
+    marker_ = bindNode<Node>(*layout_, "tabMarker").get();
+    for (int k = 1; k <= 3; ++k) {
+        auto tab = bindNode<Button>(*layout_, "tab" + std::to_string(k));
+        onTouchDown(*tab, [this, k] {
+            if (k == 1) {
+                if (Engine* e = Engine::current()) {
+                    e->sound().stopAllEffects();
+                    if (row_ && !row_->sound2.empty()) e->sound().playEffect(row_->sound2);
+                }
+            }
+            showDetail(k - 1);
+        });
+    }
+    slideIn();
+}
+
+void FriendInfo::bindButtons() {
+    onTapZoom(*bindNode<Button>(*layout_, "closeBtn"), 1.1f, [this] { close(); });
+    chat_ = bindNode<Button>(*layout_, "chatBtn").get();
+    onTapZoom(*chat_, kPressGrow, [this] {
+        if (grey_) return;
+        reachFriendsTutorial(game_, TutorialMoment::ProfileChatTapped, {});
+        game_.app().enterScene("GameScene", {charId_, true}, "slideInR", 0.2);
+    });
+    onTapZoom(*bindNode<Button>(*layout_, "shareBtn"), kPressGrow, [this] {
+        if (game_.platform() == Platform::Ios) game_.shell().shareweibo();
+    });
+}
+
+void FriendInfo::bindZoom() {
+    zoomIn_ = bindNode<Button>(*layout_, "zoomInBtn").get();
+    zoomOut_ = bindNode<Button>(*layout_, "zoomOutBtn").get();
+    for (Button* b : {zoomIn_, zoomOut_}) {
+        const int direction = b == zoomIn_ ? 1 : -1;
+        b->addTouchEventListener([this, b, direction](Widget*, TouchEventType type) {
+            if (type == TouchEventType::Began) {
+                b->setOpacity(180);
+                setZooming(direction);
+            } else if (type == TouchEventType::Ended || type == TouchEventType::Canceled) {
+                b->setOpacity(255);
+                setZooming(0);
+            }
+        });
+        b->setOpacity(0);
+        b->runAction(Sequence::create(DelayTime::create(0.55), FadeIn::create(0.2)));
+    }
+    schedule(
+        [this](double) {
+            if (zooming_ != 0) doomPic(zooming_ > 0);
+        },
+        0);
+}
+
+void FriendInfo::setZooming(int direction) {
+    if (grey_) direction = 0;
+    zooming_ = direction;
+    dragSuspended_ = direction < 0;
+}
+
+void FriendInfo::doomPic(bool in) {
+    if (in) {
+        bg_->setScale(std::min(kMaxScale, bg_->getScale() + kZoomStep));
+        clampPicture();
+        return;
+    }
+    bg_->setPosition(320, screenHeight_ / 2);
+    bg_->setScale(std::max(kMinScale, bg_->getScale() - kZoomStep));
+}
+
+void FriendInfo::slideIn() {
+    // The impression panel, chat and share slide into place.
+    for (const char* name : {"impPanel", "chatBtn", "shareBtn"}) {
+        Node* n = layout_->findByName(name);
+        if (!n) continue;
+        const Vec2 place = n->getPosition();
+        n->setPosition(place.x + 360, place.y);
+        n->runAction(EaseSineOut::create(MoveTo::create(0.5, place)));
+    }
+}
+
+void FriendInfo::fillImpression() {
+    if (auto* bar = layout_->findByName<LoadingBar>("impBar"))
+        bar->setPercent(static_cast<float>(maxImpression_));
+    auto imp = bindNode<Label>(*layout_, "impText");
+    imp->setString(std::to_string(maxImpression_) + "%");
+    auto rank = bindNode<Label>(*layout_, "rankText");
+    rank->setString(std::to_string(contacts::rankFigure(maxImpression_)) + "%");
+    if (auto* tail = layout_->findByName("rankTail"))
+        tail->setPositionX(rank->getPositionX() + rank->getContentSize().width + 4);
+    const Color3B deep = skinColors(sex_).deep;
+    imp->setTextColor({deep.r, deep.g, deep.b, 255});
+    rank->setTextColor({deep.r, deep.g, deep.b, 255});
+}
+
+void FriendInfo::showShy() {
+    figure_->play("Shy", false, [f = figure_.get()] { f->play("Standby", true); });
+}
+
+void FriendInfo::showNothappy() {
+    figure_->play("Nothappy", false, [f = figure_.get()] { f->play("Standby", true); });
+}
+
+void FriendInfo::setGray() {
+    grey_ = true;
+    for (Button* b : {chat_, zoomIn_, zoomOut_}) {
+        b->setColor(kGrey);
+        b->setEnabled(false);
+    }
+    zooming_ = 0;
+    dragSuspended_ = false;
+    veil_->setVisible(true);
+    figure_->setTimeScale(0);
+    if (figure2_) figure2_->setTimeScale(0);
+}
+
+void FriendInfo::renew() {
+    grey_ = false;
+    for (Button* b : {chat_, zoomIn_, zoomOut_}) {
+        b->setColor(kFull);
+        b->setEnabled(true);
+    }
+    veil_->setVisible(false);
+    figure_->setTimeScale(1);
+    if (figure2_) figure2_->setTimeScale(1);
+}
+
+void FriendInfo::onEnter() {
+    Node::onEnter();
+    game_.app().dm().CloseBanner();
+    if (!tutorialTold_) {
+        tutorialTold_ = true;
+        onEnterTutorial();
+    }
+}
+
+void FriendInfo::onExit() {
+    // The banner comes back when the page goes (not when the game itself is closing).
+    if (game_.hasApp()) game_.app().dm().PlayVideo(kAdKindBanner);
+    if (Engine* e = Engine::current()) e->sound().stopAllEffects();
+    Node::onExit();
+}
+
+void FriendInfo::close() {
+    removeFromParent();
+}
+
+}  // namespace hl

@@ -1,0 +1,221 @@
+// The friend profile's liking degree: the bar and gift button, the explanation frame, a gift's
+// change, and the detail panel of the tabs.
+#include <algorithm>
+
+#include "app/DataManager.h"
+#include "app/GameContext.h"
+#include "app/MyApp.h"
+#include "app/items/ContentTables.h"
+#include "app/layers/FriendInfo.h"
+#include "app/layers/FriendsTutorial.h"
+#include "app/layers/GiftBox.h"
+#include "app/layers/KeepLayer.h"
+#include "app/rules/Gifts.h"
+#include "app/scenes/MainScene.h"
+#include "app/scenes/SceneKit.h"
+#include "app/utils/SaveStore.h"
+#include "engine/action/Action.h"
+#include "engine/widgets/Button.h"
+#include "engine/widgets/ListView.h"
+#include "engine/widgets/Tap.h"
+
+namespace hl {
+namespace {
+
+constexpr const char* kDetailLayout = "csb/friendinfodetail.csb";
+constexpr const char* kTxtLead = "当前愉悦度：";
+constexpr const char* kTxtTail = "%\n愉悦度会在每天的八点刷新重置，\n在20%~60%的范围内随机。";
+constexpr Size kTxtFrame{386, 114};
+constexpr float kMarkerStep = 153;
+constexpr float kLightShift = 18;
+
+}  // namespace
+
+Node* FriendInfo::giftBtn() const {
+    return gift_;
+}
+
+void FriendInfo::addJoyfulUi() {
+    gift_ = bindNode<Button>(*layout_, "giftBtn").get();
+    likingBar_ = bindNode<LoadingBar>(*layout_, "likingBar").get();
+    likingNum_ = bindNode<LabelAtlas>(*layout_, "likingNum").get();
+    likingLight_ = bindNode<Sprite>(*layout_, "likingLight").get();
+    likingPercent_ = bindNode<Sprite>(*layout_, "likingPercent").get();
+    Node* panel = layout_->findByName("likingPanel");
+    if (!ldTbl_) {
+        gift_->setVisible(false);
+        if (panel) panel->setVisible(false);
+        return;
+    }
+    ldTbl_->degree = std::clamp(ldTbl_->degree, 0, 100);
+    if (gifts::inBadMood(*ldTbl_)) setGray();
+    gift_->setOpacity(0);
+    gift_->runAction(Sequence::create(DelayTime::create(0.75), FadeIn::create(0.2)));
+    showDegree(ldTbl_->degree);
+    if (auto* bg = layout_->findByName<Widget>("likingBg"))
+        bg->addClickEventListener([this](Widget*) { showTxt(true); });
+    onTapZoom(*gift_, 0.75f / 0.7f, [this] { onBoxClick(); });
+}
+
+void FriendInfo::onEnterTutorial() {
+    if (!ldTbl_) return;
+    TutorialSpot spot;
+    spot.giftButton = gift_;
+    spot.showLikingFrame = [this] { showTxt(false); };
+    spot.hideLikingFrame = [this] { hideTxt(); };
+    spot.openGiftBox = [this] { onBoxClick(); };
+    spot.closeProfile = [this] { leaveForContacts(); };
+    reachFriendsTutorial(game_, TutorialMoment::FriendProfileOpened, spot);
+}
+
+void FriendInfo::showDegree(int degree) {
+    likingBar_->setPercent(static_cast<float>(degree));
+    const float width = likingBar_->getContentSize().width;
+    const float x = likingBar_->getPositionX() + width * static_cast<float>(degree) / 100.f;
+    likingLight_->setPositionX(std::min(x, likingBar_->getPositionX() + width));
+    likingNum_->setString(std::to_string(degree));
+    const float numX = std::clamp(x - kLightShift, likingBar_->getPositionX(),
+                                  likingBar_->getPositionX() + width - 100);
+    likingNum_->setPositionX(numX + kLightShift);
+    const float numWidth = likingNum_->getContentSize().width * likingNum_->getScaleX();
+    likingPercent_->setPositionX(likingNum_->getPositionX() + numWidth + 2);
+}
+
+void FriendInfo::refreshLikingDegreeUi(int delta) {
+    if (!ldTbl_) return;
+    int degree = std::min(100, ldTbl_->degree + delta);
+    if (degree <= 0) degree = 0;
+    ldTbl_->degree = degree;
+    if (ldTbl_->date >= 3 && degree >= 60) ldTbl_->date = 0;
+    game_.app().dm().saveData();
+    showLikingChange();
+}
+
+void FriendInfo::showLikingChange() {
+    if (!ldTbl_) return;
+    refreshContacts();
+    showDegree(ldTbl_->degree);
+    if (grey_ && !gifts::inBadMood(*ldTbl_)) renew();
+    TutorialSpot spot;
+    spot.closeProfile = [this] { leaveForContacts(); };
+    if (MainScene* main = g_MainScene()) {
+        if (auto* keep = dynamic_cast<KeepLayer*>(main->pageContent(2))) {
+            if (KeepItem* row = keep->item(charId_))
+                spot.likingDegree = row->findByName("degreeText");
+        }
+    }
+    reachFriendsTutorial(game_, TutorialMoment::LikingChanged, spot);
+}
+
+void FriendInfo::refreshContacts() {
+    if (MainScene* main = g_MainScene()) {
+        if (auto* keep = dynamic_cast<KeepLayer*>(main->pageContent(2))) keep->refreshUI();
+    }
+}
+
+void FriendInfo::showTxt(bool autoDismiss) {
+    hideTxt();
+    if (!ldTbl_) return;
+    auto frame = ImageView::create("#guide_frame.png");
+    frame->setName("likingFrame");
+    frame->setScale9Enabled(true);
+    frame->setContentSize(kTxtFrame);
+    frame->setCascadeOpacityEnabled(true);
+    auto text = Label::create(kTxtLead + std::to_string(ldTbl_->degree) + kTxtTail, 22,
+                              {kTxtFrame.width - 20, 0}, TextHAlign::Center);
+    text->setName("likingFrameText");
+    text->setTextColor(kBodyText);
+    text->setPosition(kTxtFrame.width / 2, kTxtFrame.height / 2);
+    frame->addChild(text);
+    Node* panel = layout_->findByName("likingPanel");
+    const Vec2 at = panel ? panel->getPosition() : Vec2{320, 262};
+    frame->setPosition(at.x, at.y + 140);
+    layout_->addChild(frame, 20);
+    txtFrame_ = frame;
+    if (!autoDismiss) return;
+    frame->setScale(0.5f);
+    Node* raw = frame.get();
+    frame->runAction(Sequence::create(ScaleTo::create(0.1, 1.1f), ScaleTo::create(0.1, 1.0f),
+                                      DelayTime::create(3.0), FadeOut::create(0.5),
+                                      CallFunc::create([this, raw] {
+                                          if (txtFrame_.get() == raw) hideTxt();
+                                      })));
+}
+
+void FriendInfo::hideTxt() {
+    if (txtFrame_) txtFrame_->removeFromParent();
+    txtFrame_.reset();
+}
+
+void FriendInfo::onBoxClick() {
+    if (boxWidget_ || !ldTbl_) return;
+    hideTxt();
+    auto box = std::make_shared<GiftBox>(game_);
+    box->showModal();
+    box->setFriendui(this);
+    addChild(box, 50);
+    boxWidget_ = box.get();
+}
+
+void FriendInfo::showDetail(int page) {
+    page = std::clamp(page, 0, 2);
+    marker_->setVisible(true);
+    if (Node* first = layout_->findByName("tab1"))
+        marker_->setPositionX(first->getPositionX() - marker_->getContentSize().width / 2 +
+                              kMarkerStep * static_cast<float>(page));
+    if (!detailLayout_) {
+        buildDetailPanel();
+        gift_->stopAllActions();
+        gift_->runAction(FadeOut::create(0.5));
+        gift_->setEnabled(false);
+        pages_->setCurrentPageIndex(static_cast<std::size_t>(page));
+    } else {
+        pages_->scrollToPage(static_cast<std::size_t>(page));
+    }
+    detailPage_ = page;
+}
+
+void FriendInfo::buildDetailPanel() {
+    detailLayout_ = loadScreenLayout(kDetailLayout);
+    pages_ = bindNode<PageView>(*detailLayout_, "detailPages").get();
+    bindNode<Label>(*detailLayout_, "talkText")->setString(row_ ? row_->talk : "");
+    bindNode<Label>(*detailLayout_, "aboutText")->setString(row_ ? row_->About : "");
+    if (row_) {
+        bindNode<Label>(*detailLayout_, "statsText")
+            ->setString(row_->height + "  " + row_->weight + "  " + row_->constellation +
+                        "  爱好：" + row_->hobby);
+    }
+    if (maxImpression_ == 100 && row_) {
+        auto loves = bindNode<Label>(*detailLayout_, "lovesText");
+        loves->setString(row_->loves);
+        // A long story gets a smaller size rather than leaving the panel.
+        for (float size = 22; size > 16 && loves->getContentSize().height > 262; size -= 1)
+            loves->setFontSize(size - 1);
+    }
+    auto close = bindNode<Button>(*detailLayout_, "detailClose");
+    onTouchDown(*close, [this] {
+        if (detailLayout_) detailLayout_->removeFromParent();
+        detailLayout_.reset();
+        pages_ = nullptr;
+        detailPage_ = -1;
+        marker_->setVisible(false);
+        if (ldTbl_) {
+            gift_->stopAllActions();
+            gift_->runAction(FadeIn::create(0.5));
+            gift_->setEnabled(true);
+        }
+    });
+    // Over the liking bar, under the tabs.
+    detailLayout_->setAnchorPoint({0.5f, 0});
+    detailLayout_->setPosition(320, 170);
+    detailLayout_->setScale(0);
+    detailLayout_->runAction(ScaleTo::create(0.1, 1.0f));
+    layout_->addChild(detailLayout_, 10);
+}
+
+void FriendInfo::leaveForContacts() {
+    setVisible(false);
+    scheduleOnce([this] { removeFromParent(); }, 4.0);
+}
+
+}  // namespace hl
