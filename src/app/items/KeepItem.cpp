@@ -24,7 +24,8 @@ constexpr const char* kBubbleBody =
     "才能重新激活角色，重新开放角色功能。";
 constexpr Color3B kRowWhite{255, 255, 255};
 constexpr Color3B kRowPressed{0xEC, 0xEC, 0xEE};
-constexpr Color3B kGrey{150, 150, 150};
+constexpr Color3B kGrey{150, 150, 150};        // the icon in bad mood
+constexpr Color3B kGreyRow{0xDA, 0xDA, 0xDE};  // the row in bad mood: grey, the texts still legible
 constexpr Color4B kBubbleBlue{0x4A, 0x90, 0xE2, 255};
 constexpr float kPortrait = 80;
 constexpr float kDegreeGap = 18;  // between the name and the degree
@@ -109,7 +110,7 @@ void KeepItem::setDegree() {
 
 void KeepItem::setGrey(bool grey) {
     bgType_ = grey ? 2 : 1;
-    bg_->setColor(grey ? kGrey : kRowWhite);
+    bg_->setColor(grey ? kGreyRow : kRowWhite);
     icon_->setColor(grey ? kGrey : kRowWhite);
 }
 

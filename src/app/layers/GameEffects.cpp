@@ -130,9 +130,14 @@ void AnimationNode::setContentSize(Size size) {
     placeChildren();
 }
 
+void AnimationNode::setFigureDrop(float drop) {
+    drop_ = drop;
+    placeChildren();
+}
+
 void AnimationNode::placeChildren() {
     const Size size = getContentSize();
-    if (skeleton_) skeleton_->setPosition(size.width / 2, 0);
+    if (skeleton_) skeleton_->setPosition(size.width / 2, -drop_);
     if (standIn_) standIn_->setPosition(size.width / 2, size.height / 2);
 }
 

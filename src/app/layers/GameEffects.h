@@ -39,6 +39,9 @@ class AnimationNode : public Node {
     // With a content size the figure stands at the middle of its bottom edge and a stand-in at
     // its centre (a cover over an area).
     void setContentSize(Size size) override;
+    // Lowers the figure this far below that bottom edge (a figure cut at the hips stands with the
+    // cut out of sight).
+    void setFigureDrop(float drop);
 
     [[nodiscard]] const char* typeName() const override { return "Animation"; }
     [[nodiscard]] std::string text() const override;
@@ -53,6 +56,7 @@ class AnimationNode : public Node {
     std::shared_ptr<SkeletonAnimation> skeleton_;
     std::shared_ptr<Node> standIn_;
     std::shared_ptr<Label> caption_;
+    float drop_ = 0;
 };
 
 // A particle effect from a definition file ("particle/Success.plist"), removing itself when it

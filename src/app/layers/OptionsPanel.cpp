@@ -16,6 +16,7 @@ constexpr const char* kLayout = "csb/chooseui.csb";
 constexpr double kSlideSeconds = 0.1;
 const Color4B kOptionText = palette("bodyText");
 constexpr float kTextWidth = 480;
+constexpr float kCoverFigureDrop = 80;
 constexpr float kOptionPadding = 8;  // kept clear inside a reply button, top and bottom
 constexpr float kTipInset = 40;      // the tip's centre from the button's right edge
 
@@ -81,6 +82,9 @@ void OptionsPanel::buildCover() {
     cover_->setPosition(area->getPosition());
     cover_->setContentSize(area->getContentSize());
     cover_->setAnchorPoint(area->getAnchorPoint());
+    // Its hips go below the panel's edge and its head stays under the bar, so no cut edge or
+    // stray hair shows with the panel open or closed.
+    cover_->setFigureDrop(kCoverFigureDrop);
     cover_->play("a2", true);
     // The cover takes every touch on the options it hides.
     blockTouches(*cover_);

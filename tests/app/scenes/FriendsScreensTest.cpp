@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/DataManager.h"
+#include "app/GameData.h"
 #include "app/layers/DetailLayer.h"
 #include "app/layers/FriendInfo.h"
 #include "app/layers/GiftBox.h"
@@ -197,6 +198,31 @@ TEST_F(FriendsTest, NoContactsShowTheEmptyPageAndBadStoredValuesAreClamped) {
     EXPECT_EQ(inRow(18, "degreeText")->text(), "愉悦度：0");  // no record: degree 0
     EXPECT_TRUE(bed.logged("[KeepLayer:list]"));
     EXPECT_TRUE(bed.logged("[KeepLayer:impression]"));
+}
+
+TEST_F(FriendsTest, ARecordWithLikingDegreesAndGiftCountsOutOfRangeLoadsClamped) {
+    player("17#18");
+    nlohmann::json record = toJson(bed.app().dm().data());
+    record["LikingDegree"] =
+        nlohmann::json::array({{{"sex", "girl"}, {"roleId", 17}, {"degree", 1e20}, {"date", -4}},
+                               {{"sex", "girl"}, {"roleId", 18}, {"degree", "很高"}, {"date", 2}}});
+    record["JingPinOwned"] = nlohmann::json::array(
+        {{{"id", 1}, {"num", 1e15}}, {{"id", 2}, {"num", -3}}, {{"id", 3}, {"num", "x"}}});
+    bed.stop();  // the orderly exit writes the record: the damaged one is put in after it
+    bed.records.stored = record;
+    bed.start();
+    const LikingDegreeRecord* a = bed.app().dm().getLikingDegree("girl", 17);
+    const LikingDegreeRecord* b = bed.app().dm().getLikingDegree("girl", 18);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->degree, 100);
+    EXPECT_EQ(a->date, 0);
+    EXPECT_EQ(b->degree, 0);
+    EXPECT_EQ(b->date, 2);
+    EXPECT_EQ(owned(1), 99999);
+    EXPECT_EQ(owned(2), 0);
+    EXPECT_EQ(owned(3), 0);
+    EXPECT_TRUE(bed.logged("[DataManager:load]"));
 }
 
 TEST_F(FriendsTest, TheDailyRefreshShowsOnTheContactsRows) {
