@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "PlaceholderArt.h"
 #include "engine/action/Action.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
@@ -14,6 +13,7 @@
 #include "engine/node/NineSlice.h"
 #include "engine/node/Sprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/PlaceholderArt.h"
 #include "engine/ui/Shapes.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"

@@ -8,13 +8,13 @@
 #include <future>
 #include <tuple>
 
-#include "PlaceholderArt.h"
 #include "engine/app/Engine.h"
 #include "engine/app/GameHost.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gallery/GalleryScene.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/PlaceholderArt.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/clock/Clock.h"
 #include "platform/font/Font.h"
@@ -62,13 +62,8 @@ class GalleryHost final : public GameHost {
 int runHeadless(const EngineOptions& options, Engine& engine, GameHost& host, VirtualClock& clock) {
     std::vector<ScriptCommand> script;
     if (!options.script.empty()) {
-        auto text = FileUtils::readFile(options.script);
-        if (!text) {
-            logLine("Headless", "script", "cannot read " + options.script);
-            return 1;
-        }
         std::string error;
-        auto parsed = parseScript(*text, error);
+        auto parsed = loadScript(options.script, error);
         if (!parsed) {
             logLine("Headless", "script", error);
             return 1;

@@ -3,11 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
 #include "engine/app/Engine.h"
 #include "engine/app/GameHost.h"
+#include "engine/node/Scene.h"
 #include "engine/render/Renderer.h"
 #include "platform/clock/Clock.h"
 #include "platform/input/InputEvent.h"
@@ -70,7 +72,10 @@ std::string dumpNodeTree(const Node& root) {
 }
 
 HeadlessDriver::HeadlessDriver(Engine& engine, GameHost& host, VirtualClock& clock)
-    : engine_(engine), host_(host), clock_(clock) {}
+    : engine_(engine),
+      host_(host),
+      clock_(clock),
+      gestures_(engine.director(), [this](int frames) { stepFrames(frames, kFrame); }) {}
 
 HeadlessDriver::~HeadlessDriver() = default;
 
@@ -79,7 +84,8 @@ int HeadlessDriver::run(const std::vector<ScriptCommand>& script) {
         const auto& cmd = script[i];
         std::string error;
         if (!runCommand(cmd, error)) {
-            logLine("Headless", "script", "line " + std::to_string(cmd.line) + ": " + error);
+            logLine("Headless", "script",
+                    "line " + std::to_string(cmd.line) + cmd.where + ": " + error);
             return 1;
         }
         if (host_.quitRequested()) {
@@ -120,16 +126,7 @@ std::optional<Image> HeadlessDriver::renderFrame() {
     return capture_.capture(engine_.director());
 }
 
-bool HeadlessDriver::tapAt(float x, float y, std::string&) {
-    Director& d = engine_.director();
-    std::int64_t id = nextTouch_++;
-    d.touchBegan(id, {x, y});
-    d.touchEnded(id, {x, y});
-    stepFrames(1, kFrame);
-    return true;
-}
-
-bool HeadlessDriver::shake(std::string& error) {
+bool HeadlessDriver::shake(const Args&, std::string&) {
     Director& d = engine_.director();
     if (host_.shakesBySensor()) {
         // A phone at rest, then a hard jolt past the detection gate of 0.1 s: the samples go
@@ -145,158 +142,196 @@ bool HeadlessDriver::shake(std::string& error) {
     }
     // The desktop shakes with its button.
     if (Node* button = d.findVisible("shakeBtn")) {
-        Vec2 c = button->getWorldBoundingBox().center();
-        return tapAt(c.x, c.y, error);
+        gestures_.tap(button->getWorldBoundingBox().center());
+        return true;
     }
     host_.shake();
     d.flushDeferred();
     return true;
 }
 
+const std::map<std::string, HeadlessDriver::Command>& HeadlessDriver::commands() {
+    static const std::map<std::string, Command> table = {
+        {"tap", &HeadlessDriver::tap},
+        {"press", &HeadlessDriver::press},
+        {"drag", &HeadlessDriver::drag},
+        {"type", &HeadlessDriver::type},
+        {"key", &HeadlessDriver::key},
+        {"shake", &HeadlessDriver::shake},
+        {"wait", &HeadlessDriver::wait},
+        {"restart", &HeadlessDriver::restart},
+        {"skip", &HeadlessDriver::skip},
+        {"wait-for", &HeadlessDriver::waitFor},
+        {"video", &HeadlessDriver::video},
+        {"screenshot", &HeadlessDriver::screenshot},
+        {"dump", &HeadlessDriver::dump},
+        {"expect-visible", &HeadlessDriver::expectVisible},
+        {"expect-hidden", &HeadlessDriver::expectHidden},
+        {"expect-text", &HeadlessDriver::expectText},
+        {"expect-kv", &HeadlessDriver::expectKv},
+        {"set-kv", &HeadlessDriver::setKv},
+    };
+    return table;
+}
+
 bool HeadlessDriver::runCommand(const ScriptCommand& cmd, std::string& error) {
+    auto it = commands().find(cmd.name);
+    if (it == commands().end()) {
+        error = "unknown command '" + cmd.name + "'";
+        return false;
+    }
+    return (this->*(it->second))(cmd.args, error);
+}
+
+// ---- input ---------------------------------------------------------------------------------
+
+bool HeadlessDriver::tap(const Args& a, std::string& error) {
+    if (a.size() == 2) {
+        gestures_.tap({static_cast<float>(num(a[0])), static_cast<float>(num(a[1]))});
+        return true;
+    }
+    if (gestures_.tapNode(a[0])) return true;
+    error = "no visible node named '" + a[0] + "'";
+    return false;
+}
+
+bool HeadlessDriver::press(const Args& a, std::string&) {
+    gestures_.press({static_cast<float>(num(a[0])), static_cast<float>(num(a[1]))},
+                    frameCount(num(a[2]), 60));
+    return true;
+}
+
+bool HeadlessDriver::drag(const Args& a, std::string&) {
+    gestures_.drag({static_cast<float>(num(a[0])), static_cast<float>(num(a[1]))},
+                   {static_cast<float>(num(a[2])), static_cast<float>(num(a[3]))},
+                   frameCount(num(a[4]), 60));
+    return true;
+}
+
+bool HeadlessDriver::type(const Args& a, std::string& error) {
     Director& d = engine_.director();
-    const auto& a = cmd.args;
-    if (cmd.name == "tap") {
-        if (a.size() == 2)
-            return tapAt(static_cast<float>(num(a[0])), static_cast<float>(num(a[1])), error);
-        Node* n = d.findVisible(a[0]);
-        if (!n) {
-            error = "no visible node named '" + a[0] + "'";
-            return false;
-        }
-        Vec2 c = n->getWorldBoundingBox().center();
-        return tapAt(c.x, c.y, error);
-    }
-    if (cmd.name == "press") {
-        Vec2 p(static_cast<float>(num(a[0])), static_cast<float>(num(a[1])));
-        std::int64_t id = nextTouch_++;
-        d.touchBegan(id, p);
-        stepFrames(frameCount(num(a[2]), 60), kFrame);
-        d.touchEnded(id, p);
-        stepFrames(1, kFrame);
-        return true;
-    }
-    if (cmd.name == "drag") {
-        Vec2 p0(static_cast<float>(num(a[0])), static_cast<float>(num(a[1])));
-        Vec2 p1(static_cast<float>(num(a[2])), static_cast<float>(num(a[3])));
-        int frames = std::max(1, frameCount(num(a[4]), 60));
-        std::int64_t id = nextTouch_++;
-        d.touchBegan(id, p0);
-        for (int i = 1; i <= frames; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(frames);
-            stepFrames(1, kFrame);
-            d.touchMoved(id, p0 + (p1 - p0) * t);
-        }
-        d.touchEnded(id, p1);
-        stepFrames(1, kFrame);
-        return true;
-    }
-    if (cmd.name == "type") {
-        if (!d.textFocus()) {
-            error = "no text field has the focus";
-            return false;
-        }
-        InputEvent e;
-        e.type = InputEvent::Type::TextInput;
-        e.text = a.empty() ? "" : a[0];
-        d.handleInput(e);
-        return true;
-    }
-    if (cmd.name == "key") {
-        if ((a[0] == "return" || a[0] == "backspace") && !d.textFocus()) {
-            error = "no text field has the focus";
-            return false;
-        }
-        InputEvent e;
-        e.type = InputEvent::Type::KeyDown;
-        e.key = a[0];
-        d.handleInput(e);
-        stepFrames(1, kFrame);
-        return true;
-    }
-    if (cmd.name == "shake") return shake(error);
-    if (cmd.name == "wait") {
-        double fps = a.size() > 1 ? num(a[1]) : 60;
-        if (fps <= 0) {
-            error = "frames per second must be above 0";
-            return false;
-        }
-        stepFrames(frameCount(num(a[0]), fps), 1.0 / fps);
-        return true;
-    }
-    if (cmd.name == "restart") {
-        host_.shutdown();
-        d.clearScenes();
-        host_.launch(d, engine_.scheduler());
-        d.flushDeferred();
-        return true;
-    }
-    if (cmd.name == "skip") {
-        clock_.advance(num(a[0]));
-        return true;
-    }
-    if (cmd.name == "wait-for") {
-        double limit = a.size() > 1 ? num(a[1]) : 10;
-        int frames = frameCount(limit, 60);
-        for (int i = 0; i <= frames; ++i) {
-            if (d.findVisible(a[0])) return true;
-            if (i < frames) stepFrames(1, kFrame);
-        }
-        error =
-            "'" + a[0] + "' did not become visible within " + (a.size() > 1 ? a[1] : "10") + " s";
+    if (!d.textFocus()) {
+        error = "no text field has the focus";
         return false;
     }
-    if (cmd.name == "video") {
-        host_.videoResult(a[0] == "ok");
-        d.flushDeferred();
-        return true;
+    InputEvent e;
+    e.type = InputEvent::Type::TextInput;
+    e.text = a.empty() ? "" : a[0];
+    d.handleInput(e);
+    return true;
+}
+
+bool HeadlessDriver::key(const Args& a, std::string& error) {
+    Director& d = engine_.director();
+    if ((a[0] == "return" || a[0] == "backspace") && !d.textFocus()) {
+        error = "no text field has the focus";
+        return false;
     }
-    if (cmd.name == "screenshot") {
-        auto img = renderFrame();
-        if (!img || !savePng(*img, a[0])) {
-            error = "could not write screenshot " + a[0];
-            return false;
-        }
-        return true;
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    e.key = a[0];
+    d.handleInput(e);
+    stepFrames(1, kFrame);
+    return true;
+}
+
+// ---- time ----------------------------------------------------------------------------------
+
+bool HeadlessDriver::wait(const Args& a, std::string& error) {
+    double fps = a.size() > 1 ? num(a[1]) : 60;
+    if (fps <= 0) {
+        error = "frames per second must be above 0";
+        return false;
     }
-    if (cmd.name == "dump") {
-        std::ofstream out(a[0]);
-        if (!out) {
-            error = "could not write " + a[0];
-            return false;
-        }
-        out << (d.runningScene() ? dumpNodeTree(*d.runningScene()) : std::string("null\n"));
-        return true;
-    }
-    if (cmd.name == "expect-visible") {
+    stepFrames(frameCount(num(a[0]), fps), 1.0 / fps);
+    return true;
+}
+
+bool HeadlessDriver::restart(const Args&, std::string&) {
+    Director& d = engine_.director();
+    host_.shutdown();
+    d.clearScenes();
+    host_.launch(d, engine_.scheduler());
+    d.flushDeferred();
+    return true;
+}
+
+bool HeadlessDriver::skip(const Args& a, std::string&) {
+    clock_.advance(num(a[0]));
+    return true;
+}
+
+bool HeadlessDriver::waitFor(const Args& a, std::string& error) {
+    Director& d = engine_.director();
+    double limit = a.size() > 1 ? num(a[1]) : 10;
+    int frames = frameCount(limit, 60);
+    for (int i = 0; i <= frames; ++i) {
         if (d.findVisible(a[0])) return true;
-        error = "expected '" + a[0] + "' to be visible";
+        if (i < frames) stepFrames(1, kFrame);
+    }
+    error = "'" + a[0] + "' did not become visible within " + (a.size() > 1 ? a[1] : "10") + " s";
+    return false;
+}
+
+bool HeadlessDriver::video(const Args& a, std::string&) {
+    host_.videoResult(a[0] == "ok");
+    engine_.director().flushDeferred();
+    return true;
+}
+
+// ---- output and expectations ---------------------------------------------------------------
+
+bool HeadlessDriver::screenshot(const Args& a, std::string& error) {
+    auto img = renderFrame();
+    if (!img || !savePng(*img, a[0])) {
+        error = "could not write screenshot " + a[0];
         return false;
     }
-    if (cmd.name == "expect-hidden") {
-        if (!d.findVisible(a[0])) return true;
-        error = "expected '" + a[0] + "' to be hidden";
+    return true;
+}
+
+bool HeadlessDriver::dump(const Args& a, std::string& error) {
+    std::ofstream out(a[0]);
+    if (!out) {
+        error = "could not write " + a[0];
         return false;
     }
-    if (cmd.name == "expect-text") {
-        if (d.runningScene() && anyVisibleText(*d.runningScene(), a[0])) return true;
-        error = "no visible text '" + a[0] + "'";
-        return false;
-    }
-    if (cmd.name == "expect-kv") {
-        std::string want = a.size() > 1 ? a[1] : "";
-        auto got = host_.savedValue(a[0]);
-        if (got.value_or("") == want) return true;
-        error = "expected " + a[0] + " = '" + want + "', found " +
-                (got ? "'" + *got + "'" : std::string("nothing"));
-        return false;
-    }
-    if (cmd.name == "set-kv") {
-        if (host_.setSavedValue(a[0], a[1])) return true;
-        error = "could not store " + a[0];
-        return false;
-    }
-    error = "unknown command '" + cmd.name + "'";
+    Scene* scene = engine_.director().runningScene();
+    out << (scene ? dumpNodeTree(*scene) : std::string("null\n"));
+    return true;
+}
+
+bool HeadlessDriver::expectVisible(const Args& a, std::string& error) {
+    if (engine_.director().findVisible(a[0])) return true;
+    error = "expected '" + a[0] + "' to be visible";
+    return false;
+}
+
+bool HeadlessDriver::expectHidden(const Args& a, std::string& error) {
+    if (!engine_.director().findVisible(a[0])) return true;
+    error = "expected '" + a[0] + "' to be hidden";
+    return false;
+}
+
+bool HeadlessDriver::expectText(const Args& a, std::string& error) {
+    Scene* scene = engine_.director().runningScene();
+    if (scene && anyVisibleText(*scene, a[0])) return true;
+    error = "no visible text '" + a[0] + "'";
+    return false;
+}
+
+bool HeadlessDriver::expectKv(const Args& a, std::string& error) {
+    std::string want = a.size() > 1 ? a[1] : "";
+    auto got = host_.savedValue(a[0]);
+    if (got.value_or("") == want) return true;
+    error = "expected " + a[0] + " = '" + want + "', found " +
+            (got ? "'" + *got + "'" : std::string("nothing"));
+    return false;
+}
+
+bool HeadlessDriver::setKv(const Args& a, std::string& error) {
+    if (host_.setSavedValue(a[0], a[1])) return true;
+    error = "could not store " + a[0];
     return false;
 }
 

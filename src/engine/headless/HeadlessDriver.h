@@ -1,10 +1,12 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/headless/Gestures.h"
 #include "engine/headless/Script.h"
 #include "engine/render/FrameCapture.h"
 #include "platform/image/Image.h"
@@ -22,8 +24,7 @@ class Renderer;
 // on the virtual clock, expectations checked, screenshots drawn by the software renderer. The
 // same director and scenes as the window.
 //
-// A tap is the touch going down and up at one point followed by one frame (1/60 s), so that
-// what the tap asked for (a new screen, a removed card) has happened before the next line.
+// Touches are played by Gestures (engine/headless/Gestures.h), as the scene tests play them.
 class HeadlessDriver {
   public:
     HeadlessDriver(Engine& engine, GameHost& host, VirtualClock& clock);
@@ -41,15 +42,37 @@ class HeadlessDriver {
     [[nodiscard]] std::optional<Image> renderFrame();
 
   private:
-    bool tapAt(float x, float y, std::string& error);
-    bool shake(std::string& error);
+    // One command of the script: its arguments (already checked by the parser), false and
+    // `error` on failure. The table maps each command's name to one.
+    using Args = std::vector<std::string>;
+    using Command = bool (HeadlessDriver::*)(const Args& args, std::string& error);
+    static const std::map<std::string, Command>& commands();
+
+    bool tap(const Args& a, std::string& error);
+    bool press(const Args& a, std::string& error);
+    bool drag(const Args& a, std::string& error);
+    bool type(const Args& a, std::string& error);
+    bool key(const Args& a, std::string& error);
+    bool shake(const Args& a, std::string& error);
+    bool wait(const Args& a, std::string& error);
+    bool restart(const Args& a, std::string& error);
+    bool skip(const Args& a, std::string& error);
+    bool waitFor(const Args& a, std::string& error);
+    bool video(const Args& a, std::string& error);
+    bool screenshot(const Args& a, std::string& error);
+    bool dump(const Args& a, std::string& error);
+    bool expectVisible(const Args& a, std::string& error);
+    bool expectHidden(const Args& a, std::string& error);
+    bool expectText(const Args& a, std::string& error);
+    bool expectKv(const Args& a, std::string& error);
+    bool setKv(const Args& a, std::string& error);
     void waitForBackgroundWork();
 
     Engine& engine_;
     GameHost& host_;
     VirtualClock& clock_;
     FrameCapture capture_;
-    std::int64_t nextTouch_ = 100;
+    Gestures gestures_;
 };
 
 // The running scene's node tree as JSON text: type, name, tag, visible, text, position, size and

@@ -1,8 +1,11 @@
 #include "engine/headless/Script.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
+
+#include "platform/fs/FileUtils.h"
 
 namespace hl {
 namespace {
@@ -37,6 +40,7 @@ const std::map<std::string, Shape>& commands() {
         {"expect-text", {1, 1, Rest::Text, {}}},
         {"expect-kv", {1, 2, Rest::LastArg, {}}},
         {"set-kv", {2, 2, Rest::LastArg, {}}},
+        {"include", {1, 10, Rest::None, {}}},
     };
     return table;
 }
@@ -58,8 +62,70 @@ std::vector<std::string> words(const std::string& s) {
 
 }  // namespace
 
-std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error) {
-    std::vector<ScriptCommand> out;
+namespace {
+
+bool parseInto(const std::string& text, const std::filesystem::path& folder,
+               const std::vector<std::string>& params, std::vector<std::string>& chain,
+               std::vector<ScriptCommand>& out, std::string& error);
+
+// The commands of `include FILE ARG...` at `cmd`, in `out`.
+bool includeInto(const ScriptCommand& cmd, const std::filesystem::path& folder,
+                 std::vector<std::string>& chain, std::vector<ScriptCommand>& out,
+                 std::string& error) {
+    const std::string at = "line " + std::to_string(cmd.line) + ": ";
+    const std::filesystem::path file = (folder / cmd.args[0]).lexically_normal();
+    if (chain.size() >= 8) {
+        error = at + "includes nest deeper than 8";
+        return false;
+    }
+    for (const std::string& open : chain) {
+        if (open == file.string()) {
+            error = at + cmd.args[0] + " includes itself";
+            return false;
+        }
+    }
+    auto text = FileUtils::readFile(file.string());
+    if (!text) {
+        error = at + "cannot read " + cmd.args[0];
+        return false;
+    }
+    std::vector<ScriptCommand> inner;
+    std::string innerError;
+    chain.push_back(file.string());
+    const std::vector<std::string> params(cmd.args.begin() + 1, cmd.args.end());
+    const bool ok = parseInto(*text, file.parent_path(), params, chain, inner, innerError);
+    chain.pop_back();
+    if (!ok) {
+        error = at + cmd.args[0] + ": " + innerError;
+        return false;
+    }
+    for (ScriptCommand& c : inner) {
+        // The command's place in the file (and in the files that file includes).
+        c.where = " (" + cmd.args[0] + " line " + std::to_string(c.line) + c.where + ")";
+        c.line = cmd.line;
+        out.push_back(std::move(c));
+    }
+    return true;
+}
+
+// `$1` .. `$9` replaced by the include's arguments (a missing one by nothing).
+std::string substitute(const std::string& line, const std::vector<std::string>& params) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '$' && i + 1 < line.size() && line[i + 1] >= '1' && line[i + 1] <= '9') {
+            const std::size_t n = static_cast<std::size_t>(line[i + 1] - '1');
+            if (n < params.size()) out += params[n];
+            ++i;
+        } else {
+            out += line[i];
+        }
+    }
+    return out;
+}
+
+bool parseInto(const std::string& text, const std::filesystem::path& folder,
+               const std::vector<std::string>& params, std::vector<std::string>& chain,
+               std::vector<ScriptCommand>& out, std::string& error) {
     std::istringstream in(text);
     std::string raw;
     int lineNo = 0;
@@ -68,7 +134,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
         std::size_t first = raw.find_first_not_of(" \t");
         if (first == std::string::npos || raw[first] == '#') continue;
-        std::string line = raw.substr(first);
+        std::string line =
+            params.empty() ? raw.substr(first) : substitute(raw.substr(first), params);
         std::size_t space = line.find(' ');
         ScriptCommand cmd;
         cmd.line = lineNo;
@@ -77,7 +144,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         auto it = commands().find(cmd.name);
         if (it == commands().end()) {
             error = "line " + std::to_string(lineNo) + ": unknown command '" + cmd.name + "'";
-            return std::nullopt;
+            return false;
         }
         const Shape& shape = it->second;
         if (shape.rest == Rest::Text) {
@@ -96,31 +163,58 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
         if (cmd.args.size() < shape.minArgs || cmd.args.size() > shape.maxArgs) {
             error = "line " + std::to_string(lineNo) + ": wrong number of arguments for '" +
                     cmd.name + "'";
-            return std::nullopt;
+            return false;
         }
         for (std::size_t n : shape.numbers) {
             if (n < cmd.args.size() && !isNumber(cmd.args[n])) {
                 error =
                     "line " + std::to_string(lineNo) + ": '" + cmd.args[n] + "' is not a number";
-                return std::nullopt;
+                return false;
             }
         }
         if (cmd.name == "tap" && cmd.args.size() == 2 &&
             !(isNumber(cmd.args[0]) && isNumber(cmd.args[1]))) {
             error = "line " + std::to_string(lineNo) + ": tap takes a node name or X Y";
-            return std::nullopt;
+            return false;
         }
         if (cmd.name == "video" && cmd.args[0] != "ok" && cmd.args[0] != "fail") {
             error = "line " + std::to_string(lineNo) + ": video takes ok or fail";
-            return std::nullopt;
+            return false;
         }
         if (cmd.name == "key" && cmd.args[0] != "return" && cmd.args[0] != "backspace" &&
             cmd.args[0] != "escape" && cmd.args[0] != "back") {
             error = "line " + std::to_string(lineNo) + ": unknown key '" + cmd.args[0] + "'";
-            return std::nullopt;
+            return false;
+        }
+        if (cmd.name == "include") {
+            if (!includeInto(cmd, folder, chain, out, error)) return false;
+            continue;
         }
         out.push_back(std::move(cmd));
     }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, std::string& error,
+                                                      const std::string& folder) {
+    std::vector<ScriptCommand> out;
+    std::vector<std::string> chain;
+    if (!parseInto(text, folder, {}, chain, out, error)) return std::nullopt;
+    return out;
+}
+
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error) {
+    auto text = FileUtils::readFile(path);
+    if (!text) {
+        error = "cannot read " + path;
+        return std::nullopt;
+    }
+    std::vector<ScriptCommand> out;
+    std::vector<std::string> chain{std::filesystem::path(path).lexically_normal().string()};
+    if (!parseInto(*text, std::filesystem::path(path).parent_path(), {}, chain, out, error))
+        return std::nullopt;
     return out;
 }
 

@@ -17,6 +17,7 @@
 #include "engine/app/Director.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
+#include "engine/headless/Gestures.h"
 #include "engine/node/Scene.h"
 #include "items/ContentFixture.h"
 #include "platform/analytics/Analytics.h"
@@ -143,38 +144,23 @@ class GameSceneBed {
     }
     bool visible(const std::string& name) const { return find(name) != nullptr; }
 
-    // Touches the centre of the visible node `name` down and up, then steps one frame.
-    bool tap(const std::string& name) {
-        Node* n = find(name);
-        if (!n) return false;
-        Rect r = n->getWorldBoundingBox();
-        tapAt(r.minX() + r.size.width / 2, r.minY() + r.size.height / 2);
-        return true;
-    }
-    void tapAt(float x, float y) {
-        director().touchBegan(++touchId_, {x, y});
-        director().touchEnded(touchId_, {x, y});
-        run(1.0 / 60);
-    }
-    // Drags a finger from `from` to `to` over `seconds`, one move a frame, and lifts it.
+    // Touches as the headless scripts play them (engine/headless/Gestures.h): the centre of the
+    // visible node `name` down and up, then one frame.
+    bool tap(const std::string& name) { return gestures().tapNode(name); }
+    void tapAt(float x, float y) { gestures().tap({x, y}); }
+    // Drags a finger from `from` to `to` over `seconds`, one move a frame, lifts it, one frame.
     void drag(Vec2 from, Vec2 to, double seconds) {
-        const int frames = std::max(1, static_cast<int>(seconds * 60 + 0.5));
-        director().touchBegan(++touchId_, from);
-        for (int i = 1; i <= frames; ++i) {
-            run(1.0 / 60);
-            director().touchMoved(touchId_, from + (to - from) * (static_cast<float>(i) / frames));
-        }
-        director().touchEnded(touchId_, to);
+        gestures().drag(from, to, static_cast<int>(seconds * 60 + 0.5));
     }
     void press(const std::string& name, double seconds) {
         Node* n = find(name);
         ASSERT_NE(n, nullptr) << name;
-        Rect r = n->getWorldBoundingBox();
-        Vec2 c{r.minX() + r.size.width / 2, r.minY() + r.size.height / 2};
-        director().touchBegan(++touchId_, c);
-        run(seconds);
-        director().touchEnded(touchId_, c);
-        run(1.0 / 60);
+        gestures().press(n->getWorldBoundingBox().center(), static_cast<int>(seconds * 60 + 0.5));
+    }
+    Gestures& gestures() {
+        if (!gestures_)
+            gestures_ = std::make_unique<Gestures>(director(), [this](int n) { run(n / 60.0); });
+        return *gestures_;
     }
 
     // Steps zero-length frames until the game's HTTP requests have ended (real time, at most
@@ -225,7 +211,7 @@ class GameSceneBed {
     FileUtils files_;
     std::unique_ptr<Engine> engine_;
     LogSink previousSink_;
-    std::int64_t touchId_ = 500;
+    std::unique_ptr<Gestures> gestures_;
 };
 
 }  // namespace hl::test

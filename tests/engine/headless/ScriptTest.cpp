@@ -51,6 +51,49 @@ TEST(Script, TypeKeepsEverythingAfterTheOneSpaceAndKvTakesTheRestOfTheLine) {
     EXPECT_EQ((*s)[2].args, std::vector<std::string>{"empty_key"});
 }
 
+// Scripts share steps: an included file's commands take the include's place with its
+// arguments for $1..$9; includes inside it are relative to its own folder; a loop, a missing file
+// and a bad line inside are errors naming the include.
+TEST(Script, IncludePutsAnotherScriptsStepsInPlace) {
+    const auto dir = std::filesystem::temp_directory_path() / "hl-script-include";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "steps");
+    auto write = [&dir](const std::string& name, const std::string& text) {
+        std::ofstream(dir / name) << text;
+    };
+    write("main.txt", "wait 1\ninclude steps/stage.txt 2 0.5\nexpect-visible done\n");
+    write("steps/stage.txt", "# one stage\ntap optionBtn$1\ninclude wait.txt $2\n");
+    write("steps/wait.txt", "wait $1\n");
+    std::string error;
+    auto s = loadScript((dir / "main.txt").string(), error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->size(), 4u);
+    EXPECT_EQ((*s)[1].name, "tap");
+    EXPECT_EQ((*s)[1].args, std::vector<std::string>{"optionBtn2"});
+    EXPECT_EQ((*s)[1].line, 2);
+    EXPECT_EQ((*s)[1].where, " (steps/stage.txt line 2)");
+    EXPECT_EQ((*s)[2].args, std::vector<std::string>{"0.5"});
+    EXPECT_EQ((*s)[2].where, " (steps/stage.txt line 3 (wait.txt line 1))");
+    EXPECT_EQ((*s)[3].line, 3);
+    EXPECT_EQ((*s)[3].where, "");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {"include steps/loop.txt\n", "line 1: steps/loop.txt: line 1: loop.txt includes itself"},
+        {"wait 1\ninclude steps/none.txt\n", "line 2: cannot read steps/none.txt"},
+        {"include steps/broken.txt\n", "line 1: steps/broken.txt: line 2: unknown command 'jump'"},
+    };
+    write("steps/loop.txt", "include loop.txt\n");
+    write("steps/broken.txt", "wait 1\njump\n");
+    for (const auto& [text, message] : bad) {
+        write("bad.txt", text);
+        EXPECT_FALSE(loadScript((dir / "bad.txt").string(), error)) << text;
+        EXPECT_EQ(error, message);
+    }
+    EXPECT_FALSE(loadScript((dir / "absent.txt").string(), error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+    std::filesystem::remove_all(dir);
+}
+
 // A host that shows one scene with a button that switches to a second scene.
 class ButtonHost final : public GameHost {
   public:

@@ -1,4 +1,4 @@
-#include "PlaceholderArt.h"
+#include "engine/ui/PlaceholderArt.h"
 
 #include <cmath>
 
