@@ -121,12 +121,8 @@ int signCommand(const std::map<std::string, std::string>& flags) {
     if (ec) return fail("cannot write " + zipPath);
     const std::string package = readAll(zipPath);
 
-    ModuleVersionFile file;
-    file.id = id;
-    file.version = version;
-    file.package = "packages/" + base + ".zip";
-    file.size = package.size();
-    file.sha256 = sha256Hex(package);
+    ModuleVersionFile file =
+        ModuleVersionFile::describing(id, version, "packages/" + base + ".zip", package);
     if (!signVersionFile(file, secret)) return fail("cannot sign with " + keyFile);
     if (!writeAtomically(updates + "/versions/" + base + ".json", file.toJson().dump(2) + "\n"))
         return fail("cannot write the version file");

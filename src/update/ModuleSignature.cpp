@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace hl {
@@ -37,6 +38,17 @@ std::optional<std::vector<unsigned char>> fromHex(const std::string& hex, std::s
 }
 
 }  // namespace
+
+ModuleVersionFile ModuleVersionFile::describing(std::string id, std::string version,
+                                                std::string packagePath, std::string_view bytes) {
+    ModuleVersionFile f;
+    f.id = std::move(id);
+    f.version = std::move(version);
+    f.package = std::move(packagePath);
+    f.size = bytes.size();
+    f.sha256 = sha256Hex(bytes);
+    return f;
+}
 
 nlohmann::json ModuleVersionFile::toJson() const {
     return {{"id", id},     {"version", version}, {"package", package},

@@ -20,6 +20,12 @@ struct ModuleVersionFile {
     std::string sha256;     // lowercase hex of the package's digest
     std::string signature;  // lowercase hex of the 64-byte Ed25519 signature
 
+    // The version file, not yet signed, of module `id` at `version` whose package is `bytes`,
+    // published at `packagePath` under the download base.
+    [[nodiscard]] static ModuleVersionFile describing(std::string id, std::string version,
+                                                      std::string packagePath,
+                                                      std::string_view bytes);
+
     [[nodiscard]] nlohmann::json toJson() const;
     // nullopt when a field is missing or of the wrong type.
     [[nodiscard]] static std::optional<ModuleVersionFile> fromJson(const nlohmann::json& j);

@@ -115,12 +115,8 @@ class UpdateServerFixture {
         sign(id, version, {{"placeholder.txt", "x"}}, localPath, channel);
         const std::string base = id + "-" + version;
         writeFileText(updates() / "packages" / (base + ".zip"), zipBytes);
-        ModuleVersionFile f;
-        f.id = id;
-        f.version = version;
-        f.package = "packages/" + base + ".zip";
-        f.size = zipBytes.size();
-        f.sha256 = sha256Hex(zipBytes);
+        ModuleVersionFile f =
+            ModuleVersionFile::describing(id, version, "packages/" + base + ".zip", zipBytes);
         ASSERT_TRUE(signVersionFile(f, secretKey));
         writeFileText(updates() / "versions" / (base + ".json"), f.toJson().dump());
     }
