@@ -210,6 +210,13 @@ TEST(ResourceCheck, UnusableResourcesAreNamed) {
     const fs::path root = fs::temp_directory_path() / ("hl-res-" + std::to_string(::getpid()));
     fs::remove_all(root);
     const fs::path packaged = fs::path(HEARTLINE_SOURCE_DIR) / "res";
+    // A res/ folder under root/`name` holding a copy of the packaged JSON tables.
+    auto copyOfTables = [&](const char* name) {
+        const fs::path res = root / name / "res";
+        fs::create_directories(res);
+        fs::copy(packaged / "json", res / "json", fs::copy_options::recursive);
+        return res;
+    };
     struct Case {
         const char* name;
         std::function<fs::path()> make;  // the --res-dir to check
@@ -226,20 +233,16 @@ TEST(ResourceCheck, UnusableResourcesAreNamed) {
          "resources"},
         {"a tree without its scripts",
          [&] {
-             fs::create_directories(root / "copy" / "res");
-             fs::copy(packaged / "json", root / "copy" / "res" / "json",
-                      fs::copy_options::recursive);
-             fs::remove(root / "copy" / "res" / "json" / "chat_data.json");
-             return root / "copy" / "res";
+             const fs::path res = copyOfTables("copy");
+             fs::remove(res / "json" / "chat_data.json");
+             return res;
          },
          "json/chat_data.json"},
         {"a tree whose gift table is not JSON",
          [&] {
-             fs::create_directories(root / "gifts" / "res");
-             fs::copy(packaged / "json", root / "gifts" / "res" / "json",
-                      fs::copy_options::recursive);
-             writeBytes(root / "gifts" / "res" / "json" / "jingpin.json", "{ nope");
-             return root / "gifts" / "res";
+             const fs::path res = copyOfTables("gifts");
+             writeBytes(res / "json" / "jingpin.json", "{ nope");
+             return res;
          },
          "jingpin"},
     };
