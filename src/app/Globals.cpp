@@ -25,13 +25,26 @@ int GlobalState::shakeIntervalFor(long long shakeCount) const {
 
 namespace {
 
-long long localNoonOf(long long stamp) {
-    std::string digits = std::to_string(stamp);
-    if (digits.size() < 6) return 0;
+struct StampDate {
+    int year = 0;  // two digits, 0..99, or past 99 once moved into the next century
+    int month = 0;
+    int day = 0;
+};
+
+// A yymmddHH stamp as a number: the leading zeros of years 2000-2009 and 2100-2109 are gone, so
+// it is read from the right.
+StampDate dateOf(long long stamp) {
+    if (stamp < 0) return {};
+    const long long days = stamp / 100;  // yymmdd
+    return {static_cast<int>(days / 10000), static_cast<int>(days / 100 % 100),
+            static_cast<int>(days % 100)};
+}
+
+long long localNoonOf(const StampDate& d) {
     std::tm fields{};
-    fields.tm_year = 2000 + std::stoi(digits.substr(0, 2)) - 1900;
-    fields.tm_mon = std::stoi(digits.substr(2, 2)) - 1;
-    fields.tm_mday = std::stoi(digits.substr(4, 2));
+    fields.tm_year = 2000 + d.year - 1900;
+    fields.tm_mon = d.month - 1;
+    fields.tm_mday = d.day;
     fields.tm_hour = 12;
     return Clock::fromLocal(fields);
 }
@@ -39,8 +52,13 @@ long long localNoonOf(long long stamp) {
 }  // namespace
 
 int compare(long long stampA, long long stampB) {
+    StampDate a = dateOf(stampA), b = dateOf(stampB);
+    // Two-digit years: stamps compared are days apart, never half a century, so a year that is
+    // far below the other is in the next century (99 then 00 is 2099 then 2100).
+    if (a.year - b.year > 50) b.year += 100;
+    if (b.year - a.year > 50) a.year += 100;
     // Rounded: a daylight-saving change between the two dates must not cost a day.
-    return static_cast<int>(std::lround((localNoonOf(stampA) - localNoonOf(stampB)) / 86400.0));
+    return static_cast<int>(std::lround((localNoonOf(a) - localNoonOf(b)) / 86400.0));
 }
 
 int likingDegreeForRoll(int n) {

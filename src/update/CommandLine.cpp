@@ -31,6 +31,23 @@ std::string defaultDataDir() {
     return "heartline-data";
 }
 
+std::optional<double> epochSeconds(const std::string& text) {
+    bool digits = false, point = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digits = true;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;  // signs, exponents, hex, inf, nan, spaces
+        }
+    }
+    if (!digits) return std::nullopt;
+    const double value = std::strtod(text.c_str(), nullptr);
+    if (!(value <= static_cast<double>(kLatestEpoch))) return std::nullopt;
+    return value;
+}
+
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
                                             std::string& error) {
     // The engine reads its own flags (window, headless, script, gallery, resources); the game's
@@ -70,13 +87,13 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!value(cl.dataDir)) return std::nullopt;
         } else if (flag == "--now") {
             if (!value(v)) return std::nullopt;
-            char* end = nullptr;
-            double now = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end != '\0' || now < 0) {
-                error = "--now 需要一个 epoch 秒数: " + v;
+            auto now = epochSeconds(v);
+            if (!now) {
+                error = "--now 需要 0 到 " + std::to_string(kLatestEpoch) +
+                        " 之间的十进制 epoch 秒数 (不接受 nan, inf 或指数): " + v;
                 return std::nullopt;
             }
-            cl.now = now;
+            cl.now = *now;
         } else if (flag == "--platform") {
             if (!value(v)) return std::nullopt;
             auto platform = platformFromName(v);

@@ -24,6 +24,12 @@ struct CommandLine {
     bool help = false;
 };
 
+// The last moment --now accepts: the end of the year 9999.
+inline constexpr long long kLatestEpoch = 253402300799;
+// A --now text as epoch seconds: plain decimal digits with at most one point, 0 to kLatestEpoch;
+// nullopt for anything else (signs, exponents, hex, inf, nan).
+[[nodiscard]] std::optional<double> epochSeconds(const std::string& text);
+
 // Parses argv; on bad input returns nullopt and sets `error` to a line for the player.
 std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);

@@ -88,6 +88,18 @@ TEST(DataManager, DayTurnsAtEightInTheMorning) {
     t.clock.advance(3 * 86400);
     EXPECT_EQ(t.dm().compareDate(), 3);
     EXPECT_EQ(compare(27010112, 26123108), 1) << "across the year";
+    EXPECT_EQ(compare(1010112, 123108), 1) << "2001 after 2000: the stamp lost its zeros";
+    EXPECT_EQ(compare(10108, 99123108), 1) << "2100-01-01 after 2099-12-31";
+    EXPECT_EQ(compare(99123108, 10108), -1);
+
+    // The daily update goes on past 2100: the day turns on 2100-01-01 at 08:00 local time.
+    TestGame late(4102444800.0 - 86400);  // 2099-12-31 08:00 in Asia/Shanghai
+    late.start();
+    late.dm().compareDate();
+    late.clock.advance(86400);  // 2100-01-01 08:00
+    EXPECT_EQ(late.dm().compareDate(), 1);
+    late.clock.advance(86400);
+    EXPECT_EQ(late.dm().compareDate(), 1) << "and the day after";
 }
 
 TEST(DataManager, LikingRollAndDailyUpdate) {

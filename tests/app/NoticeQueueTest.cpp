@@ -99,6 +99,32 @@ TEST(NoticeQueue, ReadyButUnconsumedNoticeComesBackAfterARestart) {
     EXPECT_EQ(t.app().notices().pending().size(), 1u);
 }
 
+TEST(NoticeQueue, AClockSetBackBetweenTwoRunsNeverMakesAnAnswerWaitLongerThanItsDelay) {
+    TestGame t;
+    t.start();
+    t.app().addTableBycharId("girl8");  // three seconds
+    t.stop();
+    t.clock.advance(-2 * 3600);  // the device clock went back two hours while the game was shut
+    t.start();
+    t.run(4.05);
+    ASSERT_EQ(t.app().getTableSize(), 1) << "three seconds from the first tick, not two hours";
+    EXPECT_EQ(t.app().getTableCharId(), "girl8");
+}
+
+TEST(NoticeQueue, AHundredThousandSavedNoticesAreReadAndReleasedInOnePass) {
+    TestGame t;
+    t.start();
+    const long long now = t.clock.nowSeconds();
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += (i ? "#" : "") + std::string("girl8-") + at(now - 10) + "-3-" + at(i % 2);
+    t.stop();
+    t.kv.set("noticeinfo", text);
+    t.start();
+    t.run(1.05);  // one tick; a quadratic pass would take many seconds here
+    EXPECT_EQ(t.app().getTableSize(), 100000);
+}
+
 TEST(NoticeQueue, MalformedSavedEntriesAreSkipped) {
     TestGame t;
     const std::string now = at(static_cast<long long>(t.clock.now()));

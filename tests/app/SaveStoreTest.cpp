@@ -108,5 +108,38 @@ TEST_F(SaveStoreTest, FlagsAndNumbersReadBackAsStored) {
     EXPECT_EQ(save.getDiamondsNums(), 37);
 }
 
+TEST_F(SaveStoreTest, NumberTextsReadAsTheValueOrTheDefault) {
+    struct Case {
+        const char* text;
+        long long diamonds;  // getDiamondsNums(): default 20, never below 0
+    };
+    const Case cases[] = {
+        {"35", 35},
+        {" 35 ", 35},
+        {"+35", 35},
+        {"0", 0},
+        {"-7", 0},  // a negative balance reads as none left
+        {"35.0", 35},
+        {"35.5", 20},  // a fraction
+        {"0x23", 20},
+        {"3.5e1", 20},
+        {"1e300", 20},
+        {"inf", 20},
+        {"nan", 20},
+        {"9223372036854775808", 20},  // past 64 bits
+        {"1000000000000000", 1000000000000000},
+        {"1000000000000001", 20},  // past the game's range
+        {"", 20},
+        {"35 diamonds", 20},
+        {"٣٥", 20},  // digits of another script
+    };
+    for (const auto& c : cases) {
+        kv.set("diamondsnums", c.text);
+        EXPECT_EQ(save.getDiamondsNums(), c.diamonds) << '"' << c.text << '"';
+    }
+    kv.set("girlcurIndex1", "2147483648");
+    EXPECT_EQ(save.getCurIndexByNPC("girl", 1), 2147483648LL) << "read whole; the rules bound it";
+}
+
 }  // namespace
 }  // namespace hl

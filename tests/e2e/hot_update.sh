@@ -24,8 +24,9 @@ fi
 "$server" --listen 127.0.0.1:0 --data "$data/server" --updates "$data/updates" > "$data/server.out" &
 pid=$!
 trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' EXIT
-for _ in $(seq 100); do grep -q "listening on" "$data/server.out" && break; sleep 0.05; done
+for _ in $(seq 400); do grep -q "listening on" "$data/server.out" && break; sleep 0.05; done
 port=$(sed -n 's/.*listening on 127.0.0.1:\([0-9]*\).*/\1/p' "$data/server.out")
+[ -n "$port" ] || { echo "heartline-server did not start"; cat "$data/server.out"; exit 1; }
 cat > "$data/game/settings.json" <<JSON
 {"hot_update": true, "update_server_host": "http://127.0.0.1:$port",
  "server_url": "http://127.0.0.1:$port", "update_public_key": "$public"}

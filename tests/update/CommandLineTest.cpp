@@ -38,6 +38,37 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
     }
 }
 
+TEST(CommandLine, NowTakesPlainEpochSecondsOnly) {
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"1797998400", 1797998400},
+        {"1797998400.25", 1797998400.25},
+        {"0", 0},
+        {"4102444800", 4102444800},  // 2100-01-01
+        {"253402300799", 253402300799},
+        {"253402300800", std::nullopt},
+        {"-1", std::nullopt},
+        {"nan", std::nullopt},
+        {"inf", std::nullopt},
+        {"1e300", std::nullopt},
+        {"0x10", std::nullopt},
+        {"", std::nullopt},
+        {" 1797998400", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(epochSeconds(c.text), c.value) << '"' << c.text << '"';
+        std::string error;
+        auto cl = parseCommandLine({"--now", c.text}, error);
+        EXPECT_EQ(cl.has_value(), c.value.has_value()) << c.text;
+        if (!cl) {
+            EXPECT_NE(error.find("--now"), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(CommandLine, DataDirDefaultsToXdg) {
     setenv("XDG_DATA_HOME", "/tmp/xdg", 1);
     std::string error;

@@ -12,6 +12,7 @@
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/text/UnicodeText.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
 #include "engine/widgets/TextField.h"
@@ -132,7 +133,16 @@ void LoginLayer::onGirlBtn() {
 }
 
 void LoginLayer::onSaveBtn() {
-    if (nameInput_ && !nameInput_->getString().empty()) name_ = nameInput_->getString();
+    // A typed name is checked here too (not only on return): a listed word, a control
+    // character or broken text keeps the saved name.
+    if (nameInput_ && !nameInput_->getString().empty()) {
+        const std::string typed = nameInput_->getString();
+        if (isValidUtf8(typed) && !hasControlCharacters(typed) && !words_.checkName(typed)) {
+            name_ = typed;
+        } else {
+            nameInput_->setString(name_);
+        }
+    }
     if (Engine* engine = Engine::current()) {
         engine->spriteFrames().removeSpriteFrames("img/ui_boy.plist");
         engine->spriteFrames().removeSpriteFrames("img/ui_girl.plist");

@@ -3,6 +3,7 @@
 #include "app/DataManager.h"
 #include "app/GameData.h"
 #include "app/utils/SaveStore.h"
+#include "engine/text/UnicodeText.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/log/Log.h"
 
@@ -10,13 +11,17 @@ namespace hl {
 
 SensitiveWords::SensitiveWords(std::vector<std::string> words) {
     for (auto& word : words) {
-        if (!word.empty()) words_.push_back(std::move(word));
+        std::string form = matchingForm(word);
+        if (!form.empty()) words_.push_back({std::move(word), std::move(form)});
     }
 }
 
 std::optional<std::string> SensitiveWords::find(const std::string& name) const {
+    // Both sides in the matching form: a zero-width space, a full-width letter, a change of
+    // case or a space inside a word does not get round the list.
+    const std::string form = matchingForm(name);
     for (const auto& word : words_) {
-        if (name.find(word) != std::string::npos) return word;
+        if (form.find(word.form) != std::string::npos) return word.text;
     }
     return std::nullopt;
 }
@@ -55,6 +60,10 @@ EnterCheck checkEnter(const std::string& role, const std::string& name,
     if (trimSpaces(name).empty()) {
         logRaw("输入名字");
         return EnterCheck::EmptyName;
+    }
+    if (!isValidUtf8(name) || hasControlCharacters(name)) {
+        logRaw("名字含有不能用的字符");
+        return EnterCheck::BadCharacters;
     }
     // Checked again here: a name typed without pressing return would otherwise skip the filter.
     if (words.checkName(name)) {

@@ -11,7 +11,8 @@ class DataManager;
 class SaveStore;
 
 // The sensitive-word filter for player names: a name is refused when any word of the library
-// occurs in it as a contiguous run of bytes. The library is loaded once and kept.
+// occurs in it, both compared in their matching form (NFKC, case folded, zero-width and space
+// characters removed; see engine/text/UnicodeText.h). The library is loaded once and kept.
 class SensitiveWords {
   public:
     SensitiveWords() = default;
@@ -24,13 +25,18 @@ class SensitiveWords {
     [[nodiscard]] std::size_t size() const { return words_.size(); }
 
   private:
-    std::vector<std::string> words_;
+    struct Word {
+        std::string text;  // as the library has it
+        std::string form;  // its matching form
+    };
+    std::vector<Word> words_;
 };
 
 // What the first-login enter button does with the current choice and name.
 enum class EnterCheck {
     NoPartnerChosen,  // "选择角色": the selection frames pulse
     EmptyName,        // "输入名字": nothing happens
+    BadCharacters,    // invalid UTF-8 or a control character: the field is emptied
     SensitiveName,    // the name holds a library word: the field is emptied
     Ok,
 };

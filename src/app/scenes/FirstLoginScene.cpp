@@ -127,6 +127,7 @@ void FirstLoginScene::onEnterBtn() {
         case EnterCheck::EmptyName:
             nudgeNameField();
             return;
+        case EnterCheck::BadCharacters:
         case EnterCheck::SensitiveName:
             field_->setString("");
             hint_->setVisible(true);

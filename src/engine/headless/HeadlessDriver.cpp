@@ -68,7 +68,7 @@ bool anyVisibleText(const Node& n, const std::string& text) {
 }  // namespace
 
 std::string dumpNodeTree(const Node& root) {
-    return dumpNode(root).dump(2) + "\n";
+    return dumpNode(root).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 HeadlessDriver::HeadlessDriver(Engine& engine, GameHost& host, VirtualClock& clock)

@@ -1,5 +1,6 @@
 #include "engine/headless/Script.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -45,11 +46,53 @@ const std::map<std::string, Shape>& commands() {
     return table;
 }
 
+// The largest magnitude of any number of a script (seconds, coordinates): skip can still move the
+// clock on by thirty years.
+constexpr double kMaxNumber = 1e9;
+// The most frames one command may step (a day at 60 frames a second); longer is "skip".
+constexpr double kMaxFrames = 86400.0 * 60;
+
+// A plain decimal number: an optional sign, digits, at most one point. No exponent, hex, inf or
+// nan, and nothing beyond kMaxNumber.
 bool isNumber(const std::string& s) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    std::strtod(s.c_str(), &end);
-    return end && *end == '\0';
+    std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+    bool digits = false, point = false;
+    for (; i < s.size(); ++i) {
+        if (s[i] >= '0' && s[i] <= '9') {
+            digits = true;
+        } else if (s[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits && std::fabs(std::strtod(s.c_str(), nullptr)) <= kMaxNumber;
+}
+
+// Why the numbers of a command that steps frames are out of range; empty when they are fine.
+std::string frameRangeProblem(const ScriptCommand& cmd) {
+    auto at = [&](std::size_t n, double def) {
+        return n < cmd.args.size() ? std::strtod(cmd.args[n].c_str(), nullptr) : def;
+    };
+    double seconds = 0, fps = 60;
+    if (cmd.name == "wait") {
+        seconds = at(0, 0);
+        fps = at(1, 60);
+        if (fps <= 0 || fps > 1000) return "frames per second must be above 0 and at most 1000";
+    } else if (cmd.name == "press") {
+        seconds = at(2, 0);
+    } else if (cmd.name == "drag") {
+        seconds = at(4, 0);
+    } else if (cmd.name == "wait-for") {
+        seconds = at(1, 10);
+    } else if (cmd.name == "skip") {
+        return at(0, 0) < 0 ? "skip cannot move the clock back" : "";
+    } else {
+        return "";
+    }
+    if (seconds < 0) return "seconds cannot be negative";
+    if (seconds * fps > kMaxFrames) return "more than a day of frames; use skip";
+    return "";
 }
 
 std::vector<std::string> words(const std::string& s) {
@@ -172,6 +215,10 @@ bool parseInto(const std::string& text, const std::filesystem::path& folder,
                 return false;
             }
         }
+        if (auto problem = frameRangeProblem(cmd); !problem.empty()) {
+            error = "line " + std::to_string(lineNo) + ": " + problem;
+            return false;
+        }
         if (cmd.name == "tap" && cmd.args.size() == 2 &&
             !(isNumber(cmd.args[0]) && isNumber(cmd.args[1]))) {
             error = "line " + std::to_string(lineNo) + ": tap takes a node name or X Y";
@@ -206,7 +253,8 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, s
 }
 
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, std::string& error) {
-    auto text = FileUtils::readFile(path);
+    // A folder is no script (reading one would give an empty run that passes).
+    auto text = FileUtils::isFile(path) ? FileUtils::readFile(path) : std::nullopt;
     if (!text) {
         error = "cannot read " + path;
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/Utf8.h"
 #include "engine/node/Sprite.h"
+#include "engine/text/UnicodeText.h"
 
 namespace hl {
 namespace {
@@ -18,13 +19,6 @@ std::string withoutLineBreaks(const std::string& s) {
         if (c != '\n' && c != '\r') out.push_back(c);
     }
     return out;
-}
-
-// The first `count` code points of a UTF-8 text.
-std::string utf8Prefix(const std::string& s, std::size_t count) {
-    std::u32string cps = utf8ToUtf32(s);
-    if (cps.size() <= count) return s;
-    return utf32ToUtf8(std::u32string_view(cps).substr(0, count));
 }
 
 }  // namespace
@@ -51,7 +45,7 @@ std::shared_ptr<TextField> TextField::create(const std::string& placeholder, flo
 
 void TextField::setString(const std::string& text) {
     text_ = withoutLineBreaks(text);
-    if (maxLengthOn_ && maxLength_ > 0) text_ = utf8Prefix(text_, maxLength_);
+    if (maxLengthOn_ && maxLength_ > 0) text_ = graphemePrefix(text_, maxLength_);
     refresh();
 }
 
@@ -142,8 +136,9 @@ void TextField::insertText(const std::string& utf8) {
     std::string add = withoutLineBreaks(utf8);
     composition_.clear();
     if (maxLengthOn_ && maxLength_ > 0) {
-        std::size_t have = utf8Length(text_);
-        add = have >= maxLength_ ? std::string() : utf8Prefix(add, maxLength_ - have);
+        // Counted in user-perceived characters: an emoji sequence is never cut in two.
+        const std::string joined = graphemePrefix(text_ + add, maxLength_);
+        add = joined.size() > text_.size() ? joined.substr(text_.size()) : std::string();
     }
     if (add.empty()) {
         refresh();

@@ -42,7 +42,7 @@ class TextField : public Widget, public TextInputClient {
     // The text's colour and alpha.
     void setTextColor(Color4B color);
     [[nodiscard]] Color4B getTextColor() const { return textColor_; }
-    // 0: no limit. Counted in characters (code points).
+    // 0: no limit. Counted in user-perceived characters (grapheme clusters).
     void setMaxLength(std::size_t length);
     void setMaxLengthEnabled(bool on) { maxLengthOn_ = on; }
     [[nodiscard]] std::size_t getMaxLength() const { return maxLength_; }

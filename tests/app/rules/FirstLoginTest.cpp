@@ -8,7 +8,7 @@ namespace hl {
 namespace {
 
 TEST(FirstLogin, EnterChecks) {
-    SensitiveWords words({"混蛋", "", "傻"});
+    SensitiveWords words({"混蛋", "", "傻", "SB", "ｆｕｃｋ"});
     struct Case {
         const char* role;
         const char* name;
@@ -21,11 +21,22 @@ TEST(FirstLogin, EnterChecks) {
         {"boy", "大混蛋王", EnterCheck::SensitiveName},
         {"boy", "傻", EnterCheck::SensitiveName},
         {"girl", "  小满", EnterCheck::Ok},
+        // The list is matched in the folded form: no way round it by width, case, spaces or
+        // invisible characters.
+        {"boy", "混\xE2\x80\x8B蛋", EnterCheck::SensitiveName},  // zero-width space
+        {"boy", "混 蛋", EnterCheck::SensitiveName},
+        {"boy", "\xEF\xBC\xB3\xEF\xBC\xA2", EnterCheck::SensitiveName},  // full-width ＳＢ
+        {"boy", "sb", EnterCheck::SensitiveName},
+        {"boy", "FUCK", EnterCheck::SensitiveName},
+        {"boy", "Sbin", EnterCheck::SensitiveName},
+        {"girl", "小\x07满", EnterCheck::BadCharacters},
+        {"girl", "小满\n", EnterCheck::BadCharacters},
+        {"girl", "小\xFF满", EnterCheck::BadCharacters},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkEnter(c.role, c.name, words), c.expected) << c.role << "/" << c.name;
     }
-    EXPECT_EQ(words.size(), 2u) << "an empty word would match every name";
+    EXPECT_EQ(words.size(), 4u) << "an empty word would match every name";
     EXPECT_EQ(words.find("我不傻"), "傻");
 }
 

@@ -35,11 +35,23 @@ TEST_P(BadScripts, NameTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BadScripts,
-    ::testing::Values(ParseError{"# start\nwait 1\n\njump 3\n", "line 4: unknown command 'jump'"},
-                      ParseError{"tap\n", "line 1: wrong number of arguments for 'tap'"},
-                      ParseError{"wait soon\n", "line 1: 'soon' is not a number"},
-                      ParseError{"wait 1\ntap 10 y\n", "line 2: tap takes a node name or X Y"},
-                      ParseError{"video maybe\n", "line 1: video takes ok or fail"}));
+    ::testing::Values(
+        ParseError{"# start\nwait 1\n\njump 3\n", "line 4: unknown command 'jump'"},
+        ParseError{"tap\n", "line 1: wrong number of arguments for 'tap'"},
+        ParseError{"wait soon\n", "line 1: 'soon' is not a number"},
+        ParseError{"wait 1\ntap 10 y\n", "line 2: tap takes a node name or X Y"},
+        ParseError{"video maybe\n", "line 1: video takes ok or fail"},
+        ParseError{"wait nan\n", "line 1: 'nan' is not a number"},
+        ParseError{"wait inf\n", "line 1: 'inf' is not a number"},
+        ParseError{"skip 1e300\n", "line 1: '1e300' is not a number"},
+        ParseError{"skip 0x10\n", "line 1: '0x10' is not a number"},
+        ParseError{"skip 2000000000\n", "line 1: '2000000000' is not a number"},
+        ParseError{"skip -60\n", "line 1: skip cannot move the clock back"},
+        ParseError{"wait 1000000000\n", "line 1: more than a day of frames; use skip"},
+        ParseError{"wait 1 0\n", "line 1: frames per second must be above 0 and at most 1000"},
+        ParseError{"wait -1\n", "line 1: seconds cannot be negative"},
+        ParseError{"wait-for talkItem1 1e9\n", "line 1: '1e9' is not a number"},
+        ParseError{"press 1 2 100000\n", "line 1: more than a day of frames; use skip"}));
 
 TEST(Script, TypeKeepsEverythingAfterTheOneSpaceAndKvTakesTheRestOfTheLine) {
     std::string error;
