@@ -1,5 +1,7 @@
 #include "app/layers/ClippingLayer.h"
 
+#include <algorithm>
+
 #include "app/scenes/SceneKit.h"
 #include "engine/action/Action.h"
 
@@ -42,7 +44,12 @@ ClippingLayer::ClippingLayer(int mode, Places places, std::function<void()> acti
     prompt1_ = findByName("prompt1");
     prompt2_ = findByName("prompt2");
     // Prompt 1 hangs under the heart with its arrow up; prompt 2 stands on the bar, arrow down.
-    if (prompt1_) prompt1_->setPosition(320, holeA().minY() - kPromptGap);
+    if (prompt1_) {
+        // As close under the heart as the screen's edge allows.
+        const float half = prompt1_->getContentSize().width / 2 + kPromptGap;
+        prompt1_->setPosition(std::clamp(places_.heart.x, half, 640 - half),
+                              holeA().minY() - kPromptGap);
+    }
     if (prompt2_) prompt2_->setPosition(320, holeB().maxY() + kPromptGap);
 
     auto listener = std::make_shared<TouchListener>();

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <future>
+#include <tuple>
 
 #include "engine/app/Engine.h"
 #include "engine/app/GameHost.h"
@@ -193,15 +194,23 @@ std::optional<EngineOptions> parseEngineFlags(const std::vector<std::string>& ar
 
 int runEngine(const EngineOptions& options, GameHost& host, VirtualClock& virtualClock,
               const FileUtils& files) {
-    // The start's pictures and the font lookup run on threads of their own while SDL starts and
-    // the window and its renderer are made.
+    // The start's pictures (until the window and its renderer are made, at least) and the font
+    // files run on threads of their own while SDL starts.
     auto images = std::make_unique<ImagePreload>();
     std::vector<std::string> preload;
     for (const auto& path : options.preloadImages) {
         if (auto full = files.fullPathFor(path)) preload.push_back(*full);
     }
     images->start(std::move(preload));
-    auto fontFiles = std::async(std::launch::async, findSystemFonts);
+    auto fonts = std::async(std::launch::async, [] {
+        // Opening a CJK font file is the dear part of a font; the faces of every size share it.
+        constexpr int kAnySize = 24;
+        std::pair<std::vector<FontFile>, std::unique_ptr<FontLibrary>> out{findSystemFonts(),
+                                                                           createTtfFontLibrary()};
+        for (const auto& file : out.first)
+            (void)out.second->open(file, kAnySize);
+        return out;
+    });
 
     SdlSystem sdl(options.headless);
     if (!sdl.ok()) {
@@ -211,7 +220,7 @@ int runEngine(const EngineOptions& options, GameHost& host, VirtualClock& virtua
     Scheduler scheduler;
     Engine::Devices devices;
     devices.images = std::move(images);
-    devices.fontFiles = fontFiles.get();
+    std::tie(devices.fontFiles, devices.fonts) = fonts.get();
     devices.audio = createSdlAudioDevice();
     Engine engine(files, scheduler, std::move(devices));
     engine.director().setWindowSize(options.windowWidth, options.windowHeight);

@@ -16,6 +16,17 @@ static_assert(sizeof(DeviceVertex) == sizeof(SDL_Vertex));
 static_assert(offsetof(DeviceVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(DeviceVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
+namespace {
+
+bool opaque(const DeviceVertex* vertices, int count) {
+    for (int i = 0; i < count; ++i) {
+        if (vertices[i].a != 255) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* target, bool ownsRenderer)
     : renderer_(renderer), target_(target), ownsRenderer_(ownsRenderer) {}
 
@@ -110,6 +121,9 @@ void SdlRenderDevice::drawTriangles(DeviceTexture texture, BlendMode blend,
     if (tex) {
         SDL_SetTextureBlendMode(tex, mode);
     } else {
+        // Opaque flat colour covers what is below: written, not blended, it is the same picture
+        // (the software renderer blends every pixel of a blended fill, even at full alpha).
+        if (mode == SDL_BLENDMODE_BLEND && opaque(vertices, vertexCount)) mode = SDL_BLENDMODE_NONE;
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
     SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
