@@ -2,36 +2,36 @@
 // three finds reveal, and of the shake animation with its find panel growing.
 #include <benchmark/benchmark.h>
 
-#include "app/scenes/LoadingScene.h"
+#include "ScreenFrame.h"
 #include "app/scenes/MainScene.h"
-#include "engine/render/DrawList.h"
-#include "scenes/GameSceneFixture.h"
 
 namespace hl::test {
 namespace {
 
 // A girl-cast player at the tutorial position that opens every entry, on the discover page.
 void openDiscoverPage(GameSceneBed& bed) {
-    for (const auto& sheet : LoadingScene::spriteSheets())
-        bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-    bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
-    bed.start();
-    bed.save().setFirstLogin(false);
-    bed.save().setRoleSex("girl");
+    bed.loadSpriteSheets();
+    bed.startReturning();
     bed.save().setTalkList("girl", "1");
     bed.save().setGuideType(17);
     bed.app().enterScene("MainScene", {3});
     bed.run(1.0 / 60);
 }
 
-// Opens the entry `entry` afresh (a new scan, or a new shake) and brings it to `seconds` in.
-bool reopen(GameSceneBed& bed, const char* entry, double seconds, bool shake) {
-    auto* main = dynamic_cast<MainScene*>(bed.director().runningScene());
-    main->backEvent();
+// Back on the discover page with the day's scan and shake forgotten, so that an entry opens
+// its screen afresh.
+void backToDiscoverPage(GameSceneBed& bed, MainScene& main) {
+    main.backEvent();
     bed.save().setSweepDate("girl", 0);
     bed.save().setSweepChatIds("girl", "");
     bed.save().setShakeId("girl", 0);
     bed.run(1.0 / 60);
+}
+
+// Opens the entry `entry` afresh (a new scan, or a new shake) and brings it to `seconds` in.
+bool reopen(GameSceneBed& bed, const char* entry, double seconds, bool shake) {
+    auto* main = dynamic_cast<MainScene*>(bed.director().runningScene());
+    backToDiscoverPage(bed, *main);
     const bool opened = bed.tap(entry) && main->curLayer() && (!shake || bed.tap("shakeBtn"));
     bed.run(seconds);
     return opened;
@@ -52,9 +52,7 @@ void frames(benchmark::State& state, const char* entry, double from, double span
             }
             state.ResumeTiming();
         }
-        bed.director().step(1.0 / 60);
-        bed.director().buildDrawList(list);
-        benchmark::DoNotOptimize(list);
+        screenFrame(bed, list);
     }
 }
 
@@ -77,10 +75,7 @@ void BM_OpenScreen(benchmark::State& state, const char* entry) {
     auto* main = dynamic_cast<MainScene*>(bed.director().runningScene());
     for (auto _ : state) {
         state.PauseTiming();
-        main->backEvent();
-        bed.save().setSweepDate("girl", 0);
-        bed.save().setSweepChatIds("girl", "");
-        bed.run(1.0 / 60);
+        backToDiscoverPage(bed, *main);
         state.ResumeTiming();
         if (!bed.tap(entry) || !main->curLayer()) {
             state.SkipWithError("the entry did not open its screen");

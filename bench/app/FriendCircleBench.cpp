@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/scenes/FriendScene.h"
-#include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/render/DrawList.h"
 #include "engine/widgets/ListView.h"
@@ -35,14 +34,10 @@ void usePackagedPosts(GameSceneBed& bed) {
 }
 
 MainScene& openDiscoverPage(GameSceneBed& bed) {
-    for (const auto& sheet : LoadingScene::spriteSheets())
-        bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-    bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
+    bed.loadSpriteSheets();
     usePackagedPosts(bed);
-    bed.start();
+    bed.startReturning();
     SaveStore& save = bed.save();
-    save.setFirstLogin(false);
-    save.setRoleSex("girl");
     save.setRoleName("小明");
     save.setGuideType(17);
     std::string record, talk;

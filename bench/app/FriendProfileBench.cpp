@@ -2,24 +2,18 @@
 // dragged, and while it is zoomed with a zoom button held.
 #include <benchmark/benchmark.h>
 
+#include "ScreenFrame.h"
 #include "app/DataManager.h"
 #include "app/layers/FriendInfo.h"
-#include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
-#include "engine/render/DrawList.h"
-#include "scenes/GameSceneFixture.h"
 
 namespace hl::test {
 namespace {
 
 // A girl-cast player whose contact 16 (liking degree 70) has her profile open over the contacts.
 FriendInfo* openProfile(GameSceneBed& bed) {
-    for (const auto& sheet : LoadingScene::spriteSheets())
-        bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-    bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
-    bed.start();
-    bed.save().setFirstLogin(false);
-    bed.save().setRoleSex("girl");
+    bed.loadSpriteSheets();
+    bed.startReturning();
     bed.save().setTalkList("girl", "1");
     bed.save().setText("girlkeeplist", "16");
     bed.save().setGuideType(19);
@@ -43,9 +37,7 @@ void BM_ProfileDragFrame(benchmark::State& state) {
         // A finger moving back and forth across the picture.
         const float x = 320 + 200 * static_cast<float>((frame++ % 60) - 30) / 30;
         bed.director().touchMoved(touch, {x, 600 + (x - 320) / 2});
-        bed.director().step(1.0 / 60);
-        bed.director().buildDrawList(list);
-        benchmark::DoNotOptimize(list);
+        screenFrame(bed, list);
     }
     bed.director().touchEnded(touch, {320, 600});
 }
@@ -63,9 +55,7 @@ void BM_ProfileZoomFrame(benchmark::State& state) {
     for (auto _ : state) {
         // In to 3 and out to 1.42 again, one step a frame.
         page->doomPic((frame++ / 80) % 2 == 0);
-        bed.director().step(1.0 / 60);
-        bed.director().buildDrawList(list);
-        benchmark::DoNotOptimize(list);
+        screenFrame(bed, list);
     }
 }
 BENCHMARK(BM_ProfileZoomFrame)->Unit(benchmark::kMicrosecond);

@@ -2,10 +2,9 @@
 // and one frame (update and draw submission) while the mood effect runs.
 #include <benchmark/benchmark.h>
 
+#include "ScreenFrame.h"
 #include "app/layers/GameLayer.h"
 #include "app/scenes/GameScene.h"
-#include "engine/render/DrawList.h"
-#include "scenes/GameSceneFixture.h"
 
 namespace hl::test {
 namespace {
@@ -53,9 +52,7 @@ void BM_FrameDuringMoodEffect(benchmark::State& state) {
             bed.tap("optionBtn1");  // starts the mood effect (1.4 s)
             state.ResumeTiming();
         }
-        bed.director().step(1.0 / 60);
-        bed.director().buildDrawList(list);
-        benchmark::DoNotOptimize(list);
+        screenFrame(bed, list);
     }
 }
 BENCHMARK(BM_FrameDuringMoodEffect)->Unit(benchmark::kMicrosecond);

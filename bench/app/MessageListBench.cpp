@@ -2,24 +2,18 @@
 // delivered answer does), and one main-screen frame (update and draw submission) with them.
 #include <benchmark/benchmark.h>
 
+#include "ScreenFrame.h"
 #include "app/items/TalkItem.h"
 #include "app/layers/TalkLayer.h"
-#include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
-#include "engine/render/DrawList.h"
-#include "scenes/GameSceneFixture.h"
 
 namespace hl::test {
 namespace {
 
 // A returning player with 18 conversations at different points, two of them failed.
 MainScene& openEighteenRows(GameSceneBed& bed) {
-    for (const auto& sheet : LoadingScene::spriteSheets())
-        bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-    bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
-    bed.start();
-    bed.save().setFirstLogin(false);
-    bed.save().setRoleSex("girl");
+    bed.loadSpriteSheets();
+    bed.startReturning();
     std::string list;
     for (int n = 1; n <= 18; ++n) {
         list += (n > 1 ? "#" : "") + std::to_string(n);
@@ -51,9 +45,7 @@ void BM_MainScreenFrame18(benchmark::State& state) {
     openEighteenRows(bed);
     DrawList list;
     for (auto _ : state) {
-        bed.director().step(1.0 / 60);
-        bed.director().buildDrawList(list);
-        benchmark::DoNotOptimize(list);
+        screenFrame(bed, list);
     }
 }
 BENCHMARK(BM_MainScreenFrame18)->Unit(benchmark::kMicrosecond);

@@ -24,79 +24,66 @@ fs::path benchDir(const char* name) {
     return dir;
 }
 
-void BM_SaveUtilsSet(benchmark::State& state) {
-    auto dir = benchDir("set");
-    hl::SqliteKeyValueStore kv((dir / "save.db").string());
+// A save store on a new SQLite file in a folder of its own, removed at the end.
+struct BenchSave {
+    explicit BenchSave(const char* name) : dir(benchDir(name)) {}
+    ~BenchSave() { fs::remove_all(dir); }
+    fs::path dir;
+    hl::SqliteKeyValueStore kv{(dir / "save.db").string()};
     hl::SystemClock clock;
-    hl::SaveStore save(kv, clock);
+    hl::SaveStore save{kv, clock};
+};
+
+// What one chosen reply writes: SMS and its refill clock, impression, the process and time lists,
+// the stage, the notice queue text, the achievement counter and the message list.
+void writeReply(hl::SaveStore& save, const hl::Clock& clock, long long i) {
+    save.setSmsNums(save.getSmsNums() - 1);
+    save.setSmsSaveDate(clock.nowSeconds());
+    save.setImpression("girl", 8, i % 100);
+    save.setProcessByNPC("girl", "process8", 2 + i % 40);  // two sets
+    save.setCurIndexByNPC("girl", "curIndex8", 1 + 4 * (i % 10));
+    save.setNoticeInfos("girl8-" + std::to_string(clock.nowSeconds()) + "-30-0");
+    save.setAchNumByName("sendsms", save.getAchNumByName("sendsms") + 1);
+    save.moveTalkList("girl", 8);
+    save.setIsRemoveAnswer("girl", 8, false);
+    if (i % 40 == 0) save.resetProcessByNpc("girl", "process8");
+}
+
+void BM_SaveUtilsSet(benchmark::State& state) {
+    BenchSave b("set");
     long long n = 0;
     for (auto _ : state)
-        save.setSmsNums(++n % 50);
-    fs::remove_all(dir);
+        b.save.setSmsNums(++n % 50);
 }
 BENCHMARK(BM_SaveUtilsSet);
 
 void BM_SaveUtilsGet(benchmark::State& state) {
-    auto dir = benchDir("get");
-    hl::SqliteKeyValueStore kv((dir / "save.db").string());
-    hl::SystemClock clock;
-    hl::SaveStore save(kv, clock);
-    save.setSmsNums(42);
+    BenchSave b("get");
+    b.save.setSmsNums(42);
     for (auto _ : state)
-        benchmark::DoNotOptimize(save.getSmsNums());
-    fs::remove_all(dir);
+        benchmark::DoNotOptimize(b.save.getSmsNums());
 }
 BENCHMARK(BM_SaveUtilsGet);
 
-// What one chosen reply writes: SMS and its refill clock, impression, the process and time lists,
-// the stage, the notice queue text, the achievement counter and the message list.
+// One reply's sets, each committed on its own.
 void BM_ReplySetSequence(benchmark::State& state) {
-    auto dir = benchDir("reply");
-    hl::SqliteKeyValueStore kv((dir / "save.db").string());
-    hl::SystemClock clock;
-    hl::SaveStore save(kv, clock);
-    save.resetProcessByNpc("girl", "process8");
+    BenchSave b("reply");
+    b.save.resetProcessByNpc("girl", "process8");
     long long i = 0;
-    for (auto _ : state) {
-        ++i;
-        save.setSmsNums(save.getSmsNums() - 1);
-        save.setSmsSaveDate(clock.nowSeconds());
-        save.setImpression("girl", 8, i % 100);
-        save.setProcessByNPC("girl", "process8", 2 + i % 40);  // two sets
-        save.setCurIndexByNPC("girl", "curIndex8", 1 + 4 * (i % 10));
-        save.setNoticeInfos("girl8-" + std::to_string(clock.nowSeconds()) + "-30-0");
-        save.setAchNumByName("sendsms", save.getAchNumByName("sendsms") + 1);
-        save.moveTalkList("girl", 8);
-        save.setIsRemoveAnswer("girl", 8, false);
-        if (i % 40 == 0) save.resetProcessByNpc("girl", "process8");
-    }
-    fs::remove_all(dir);
+    for (auto _ : state)
+        writeReply(b.save, b.clock, ++i);
 }
 BENCHMARK(BM_ReplySetSequence)->Unit(benchmark::kMicrosecond);
 
 // The same reply as the game writes it: one transaction, one commit.
 void BM_ReplyAsOneAction(benchmark::State& state) {
-    auto dir = benchDir("reply-action");
-    hl::SqliteKeyValueStore kv((dir / "save.db").string());
-    hl::SystemClock clock;
-    hl::SaveStore save(kv, clock);
-    save.resetProcessByNpc("girl", "process8");
+    BenchSave b("reply-action");
+    b.save.resetProcessByNpc("girl", "process8");
     long long i = 0;
     for (auto _ : state) {
-        ++i;
-        hl::SaveStore::Transaction action(save);
-        save.setSmsNums(save.getSmsNums() - 1);
-        save.setSmsSaveDate(clock.nowSeconds());
-        save.setImpression("girl", 8, i % 100);
-        save.setProcessByNPC("girl", "process8", 2 + i % 40);
-        save.setCurIndexByNPC("girl", "curIndex8", 1 + 4 * (i % 10));
-        save.setNoticeInfos("girl8-" + std::to_string(clock.nowSeconds()) + "-30-0");
-        save.setAchNumByName("sendsms", save.getAchNumByName("sendsms") + 1);
-        save.moveTalkList("girl", 8);
-        save.setIsRemoveAnswer("girl", 8, false);
-        if (i % 40 == 0) save.resetProcessByNpc("girl", "process8");
+        hl::SaveStore::Transaction action(b.save);
+        writeReply(b.save, b.clock, ++i);
     }
-    fs::remove_all(dir);
 }
 BENCHMARK(BM_ReplyAsOneAction)->Unit(benchmark::kMicrosecond);
 

@@ -12,39 +12,20 @@
 #include "engine/core/Scheduler.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
+#include "update/SessionFolderTest.h"
 
 namespace hl {
 namespace {
 
 namespace fs = std::filesystem;
 
-class GameSessionTest : public ::testing::Test {
+class GameSessionTest : public SessionFolderTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hl-session-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "res");
-        std::ofstream(dir / "res" / "settings.json")
-            << R"({"integrity_key": "k1", "online_params": {"review_version": "desktop", "cdkey": "1", "rate": "0"}})";
-        options.dataDir = (dir / "data").string();
-        options.resDir = (dir / "res").string();
-        options.headless = true;
+        makeFolder(
+            "hl-session-",
+            R"({"integrity_key": "k1", "online_params": {"review_version": "desktop", "cdkey": "1", "rate": "0"}})");
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void step(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            clock.advance(1.0 / 60);
-            scheduler.update(1.0 / 60);
-        }
-    }
-
-    fs::path dir;
-    CommandLine options;
-    VirtualClock clock{1797998400};
-    Scheduler scheduler;
 };
 
 TEST_F(GameSessionTest, LaunchUsesTheDataDirAndSurvivesARestart) {

@@ -20,6 +20,7 @@
 #include "platform/record/RecordStore.h"
 #include "update/GameSession.h"
 #include "update/ResourceCheck.h"
+#include "update/SessionFolderTest.h"
 
 namespace hl {
 namespace {
@@ -50,34 +51,12 @@ nlohmann::json recordWithGift(int gift) {
     return nlohmann::json{{"JingPinOwned", nlohmann::json::array({{{"id", gift}, {"num", 3}}})}};
 }
 
-class SaveProblemTest : public ::testing::Test {
+class SaveProblemTest : public SessionFolderTest {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("hl-saveproblem-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "res");
+        makeFolder("hl-saveproblem-", R"({"integrity_key": "k1"})");
         fs::create_directories(data());
-        std::ofstream(dir / "res" / "settings.json") << R"({"integrity_key": "k1"})";
-        options.dataDir = data().string();
-        options.resDir = (dir / "res").string();
-        options.headless = true;
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path data() const { return dir / "data"; }
-
-    void step(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
-            clock.advance(1.0 / 60);
-            scheduler.update(1.0 / 60);
-        }
-    }
-
-    fs::path dir;
-    CommandLine options;
-    VirtualClock clock{1797998400};
-    Scheduler scheduler;
 };
 
 TEST_F(SaveProblemTest, EachUnusableFileGetsItsDialogAndStaysAsItWas) {

@@ -311,8 +311,10 @@ void FriendInfo::onEnter() {
 }
 
 void FriendInfo::onExit() {
-    // The banner comes back when the page goes (not when the game itself is closing).
-    if (game_.hasApp()) game_.app().dm().PlayVideo(kAdKindBanner);
+    // The banner comes back when the page goes, not when the game itself has closed (a restart
+    // ends the game before its screens).
+    const bool gameRuns = GameContext::exists() && &GameContext::current() == &game_;
+    if (gameRuns && game_.hasApp()) game_.app().dm().PlayVideo(kAdKindBanner);
     if (Engine* e = Engine::current()) e->sound().stopAllEffects();
     Node::onExit();
 }

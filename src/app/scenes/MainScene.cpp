@@ -30,15 +30,12 @@ MainScene* currentMainScene = nullptr;
 
 constexpr const char* kHeaderLayout = "csb/mainui.csb";
 constexpr const char* kTabBarLayout = "csb/mainbtns.csb";
-constexpr const char* kToastsLayout = "csb/toasts.csb";  // where a diamond gain starts
-constexpr int kZPopup = 50;  // the rating prompt and the diamond gain, over the header
 
 // Titles while a tab is selected, and after a sub-screen closes (tab 2 reads "通信录" there).
 const std::array<std::string, 4> kTabTitles{"信息", "通讯录", "发现", "商城"};
 const std::array<std::string, 4> kBackTitles{"信息", "通信录", "发现", "商城"};
 const std::array<std::string, 4> kTabFrames{"btn_talk", "btn_keep", "btn_find", "btn_shop"};
 const char* const kSettingTitle = "设置";
-const char* const kGainSound = "sound/gold.mp3";
 
 int clampPage(int n) {
     return n < 1 || n > 4 ? 1 : n;
@@ -131,25 +128,6 @@ void MainScene::buildHeader() {
     });
 }
 
-void MainScene::buildCounters() {
-    diamondsNums_ = game_.save().getDiamondsNums();
-    // The SMS counter: catch-up, the refill tick rereading the store, the long-press popup.
-    status_ = StatusBar::create(game_.save(), game_.clock());
-    status_->placeSms(bindNode<Node>(*mainui_, "smsPlace")->getPosition());
-    status_->placeDiamonds(bindNode<Node>(*mainui_, "diamondPlace")->getPosition());
-    mainui_->addChild(status_, 2);
-    status_->onSmsTap([this] { onCounterTap([this] { pushSmsAdLayer(); }); });
-    status_->onDiamondTap([this] { onCounterTap([this] { pushDiamondsAdLayer(); }); });
-    status_->open();
-}
-
-void MainScene::onCounterTap(const std::function<void()>& open) {
-    if (counterBusy_) return;
-    counterBusy_ = true;
-    open();
-    counterBusy_ = false;
-}
-
 void MainScene::buildTabBar() {
     auto bar = loadScreenLayout(kTabBarLayout);
     addChild(bar, 10);
@@ -210,18 +188,6 @@ Node* MainScene::pageContent(int n) const {
 
 TalkLayer* MainScene::talklayer() const {
     return dynamic_cast<TalkLayer*>(pageContents_[0].get());
-}
-
-SmsCounter& MainScene::smsCounter() const {
-    return status_->sms();
-}
-
-std::string MainScene::diamondsText() const {
-    return status_->diamondText();
-}
-
-bool MainScene::rolling() const {
-    return status_->rolling();
 }
 
 Node* MainScene::page(int n) const {
@@ -337,7 +303,7 @@ void MainScene::showRateLayer() {
     rate->setPosition(size.width / 2, size.height / 2);
     rate->setScale(0.3f);
     rate->runAction(ScaleTo::create(0.2, 1.0f));
-    addChild(rate, kZPopup);
+    addChild(rate, kPopupZ);
 }
 
 void MainScene::pushSmsAdLayer() {
@@ -364,52 +330,10 @@ void MainScene::achievementClaimed() {
     guide_->achievementClaimed(*this, guideId_);
 }
 
-void MainScene::setDiamondsNums(long long n) {
-    diamondsNums_ = n;
-    status_->showDiamonds(n);
-}
-
 void MainScene::setImageFrame(std::shared_ptr<Node> frame) {
     if (imageFrame_) imageFrame_->removeFromParent();
     imageFrame_ = std::move(frame);
     if (imageFrame_) addChild(imageFrame_, 20);
-}
-
-void MainScene::relaodSmsAndDiaUI() {
-    status_->sms().refresh();
-    const long long old = diamondsNums_;
-    diamondsNums_ = game_.save().getDiamondsNums();
-    if (diamondsNums_ > old) {
-        status_->retargetRoll(diamondsNums_);
-        showDiamondGain(diamondsNums_ - old);
-    } else if (!status_->rolling()) {
-        status_->showDiamonds(diamondsNums_);
-    }
-    forEachPage([](MainPage& page) { page.reloadView(); });
-}
-
-void MainScene::showDiamondGain(long long gain) {
-    if (Engine* engine = Engine::current()) engine->sound().playEffect(kGainSound);
-    auto toasts = loadScreenLayout(kToastsLayout);
-    toasts->fitToHeight(getContentSize().height);
-    StatusBar::GainFlight flight{
-        .name = "diamondGain",
-        .textName = "gainText",
-        .start = bindNode<Node>(*toasts, "diamondGainStart")->getPosition(),
-        .z = kZPopup,
-        .fontSize = 28,
-        .labelBeside = true,
-        .hold = 0.1,
-        .target = status_->diamondIconPoint()};
-    status_->flyGain(*this, flight, gain, [this] { startRoll(); });
-}
-
-void MainScene::startRoll() {
-    if (status_->rolling()) {
-        if (status_->roll().target() != diamondsNums_) status_->retargetRoll(diamondsNums_);
-        return;
-    }
-    status_->rollDiamonds(status_->diamondsShown(), diamondsNums_);
 }
 
 void MainScene::onEnter() {

@@ -121,6 +121,8 @@ class MainScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] const char* typeName() const override { return "MainScene"; }
 
   private:
+    static constexpr int kPopupZ = 50;  // the rating prompt and the diamond gain, over the header
+
     void buildHeader();
     void buildCounters();
     void buildTabBar();

@@ -30,7 +30,7 @@ std::string SaveProblem::text() const {
     switch (kind) {
         case Kind::StoreUnavailable:
             return "存档无法打开或写入 (save.db: " + detail +
-                   ")。请检查存储空间和文件夹权限后再启动游戏；现在继续玩的进度将无法保存。";
+                   ")。请检查存储空间和文件夹权限后再启动游戏；存档文件没有被改动。";
         case Kind::StoreDamaged:
             return "存档已损坏 (save.db: " + detail +
                    ")。可以用新存档继续：旧文件会另存一份，能读出的进度会搬到新存档；"

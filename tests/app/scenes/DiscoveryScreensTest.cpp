@@ -1,18 +1,14 @@
 // The discover page, shake, sweep and the introduction card on a headless engine.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/items/TalkItem.h"
 #include "app/layers/FindLayer.h"
 #include "app/layers/RoleIntro.h"
 #include "app/layers/ShakeLayer.h"
 #include "app/layers/SweepLayer.h"
 #include "app/layers/TalkLayer.h"
-#include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/app/Director.h"
-#include "engine/render/FrameCapture.h"
 #include "platform/input/InputEvent.h"
 #include "scenes/GameSceneFixture.h"
 
@@ -21,16 +17,10 @@ namespace {
 
 class DiscoveryTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const auto& sheet : LoadingScene::spriteSheets())
-            bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-        bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
-    }
+    void SetUp() override { bed.loadSpriteSheets(); }
     // A player of the girl cast past the first date, at tutorial position `guide`.
     void player(long long guide, const std::string& talkList = "1") {
-        bed.start();
-        bed.save().setFirstLogin(false);
-        bed.save().setRoleSex("girl");
+        bed.startReturning();
         bed.save().setTalkList("girl", talkList);
         bed.save().setGuideType(guide);
         bed.app().registerScene("GameScene", [this](const SceneArgs& a) {
@@ -79,15 +69,6 @@ class DiscoveryTest : public ::testing::Test {
         e.type = InputEvent::Type::Accelerometer;
         e.ax = x, e.ay = y, e.az = z;
         bed.director().handleInput(e);
-    }
-
-    // The running frame as build/<preset>/screenshots/FILE, for review.
-    void screenshot(const std::string& file) {
-        FrameCapture capture;
-        auto image = capture.capture(bed.director());
-        ASSERT_TRUE(image);
-        std::filesystem::create_directories(std::string(HEARTLINE_BINARY_DIR) + "/screenshots");
-        (void)savePng(*image, std::string(HEARTLINE_BINARY_DIR) + "/screenshots/" + file);
     }
 
     GameSceneBed bed;
@@ -426,7 +407,7 @@ TEST_F(DiscoveryTest, ARedateNowSpendsTwentyOnceAndAVideoShortensTheCountdown) {
     ASSERT_TRUE(bed.tap("talkItem3"));
     EXPECT_EQ(text("countdownText"), "01:59:00 后重约");
     EXPECT_TRUE(bed.visible("videoBtn"));
-    screenshot("card_redate_video.png");
+    bed.screenshot("card_redate_video.png");
     ASSERT_TRUE(bed.tap("videoBtn"));
     bed.shell->listener()->AdvertResult(true);
     bed.run(1.0);
@@ -449,7 +430,7 @@ TEST_F(DiscoveryTest, AViewOnlyCardClosesOnItsButtonAndStoresNothing) {
     EXPECT_FALSE(bed.visible("countdownText"));
     EXPECT_FALSE(bed.visible("costText"));
     EXPECT_FALSE(bed.visible("offerPanel"));
-    screenshot("card_view.png");
+    bed.screenshot("card_view.png");
     const std::size_t events = bed.analytics->events.size();
     startCard();
     EXPECT_EQ(bed.find("roleIntro"), nullptr);

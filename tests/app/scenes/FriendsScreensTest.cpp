@@ -252,14 +252,14 @@ TEST_F(FriendsTest, TheDetailCardsActionButtonChatsRedatesOrIsAbsent) {
     bed.save().setMaxImpression("girl", 17, 80);
     bed.save().setMaxImpression("girl", 18, 75);
     bed.save().setImpression("girl", 18, 40);
-    MainScene& main = openMain();
+    MainScene* main = &openMain();
     auto openCard = [&](int id) {
-        main.backEvent();
+        main->backEvent();
         bed.run(0.1);
         Vec2 c = bed.find("keepItem" + std::to_string(id))->getWorldBoundingBox().center();
         bed.tapAt(40, c.y);
         bed.run(0.3);
-        EXPECT_EQ(main.titleText(), "详细信息");
+        EXPECT_EQ(main->titleText(), "详细信息");
     };
     // A perfect date: no action button; the space still opens.
     openCard(16);
@@ -272,7 +272,7 @@ TEST_F(FriendsTest, TheDetailCardsActionButtonChatsRedatesOrIsAbsent) {
     EXPECT_EQ(entered, std::vector<int>{17});
     EXPECT_EQ(bed.save().getTalkList("girl"), "1#17");
     // A contact whose conversation has ended: a new date from the first line.
-    openMain();
+    main = &openMain();
     openCard(18);
     EXPECT_EQ(text("actionBtn").find("发消息"), std::string::npos);
     ASSERT_TRUE(bed.tap("actionBtn"));

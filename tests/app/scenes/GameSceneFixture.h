@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -13,12 +14,14 @@
 #include "app/MyApp.h"
 #include "app/items/ContentTables.h"
 #include "app/scenes/GameScenes.h"
+#include "app/scenes/LoadingScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/app/Director.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/headless/Gestures.h"
 #include "engine/node/Scene.h"
+#include "engine/render/FrameCapture.h"
 #include "items/ContentFixture.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioDevice.h"
@@ -106,6 +109,24 @@ class GameSceneBed {
         return *game;
     }
 
+    // Registers the shared sprite sheets as the loading screen does, and the interface sheet of
+    // the `sex` cast unless it is empty.
+    void loadSpriteSheets(const std::string& sex = "girl") {
+        for (const auto& sheet : LoadingScene::spriteSheets())
+            engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
+        if (!sex.empty())
+            engine().spriteFrames().addSpriteFrames("img/ui_" + sex + ".plist",
+                                                    "img/ui_" + sex + ".png");
+    }
+
+    // Builds the game for a returning player (past the first login) of the `sex` cast.
+    GameContext& startReturning(const std::string& sex = "girl") {
+        start();
+        save().setFirstLogin(false);
+        save().setRoleSex(sex);
+        return *game;
+    }
+
     // Opens the conversation with character `id` and lets its slide-in finish.
     void open(int id, bool instant = false) {
         if (!game) start();
@@ -174,6 +195,15 @@ class GameSceneBed {
             if (spent.count() > limitSeconds) return false;
         }
         return true;
+    }
+
+    // The running frame as build/<preset>/screenshots/FILE, for review.
+    void screenshot(const std::string& file) {
+        auto image = FrameCapture().capture(director());
+        ASSERT_TRUE(image);
+        const std::string dir = std::string(HEARTLINE_BINARY_DIR) + "/screenshots/";
+        std::filesystem::create_directories(dir);
+        (void)savePng(*image, dir + file);
     }
 
     [[nodiscard]] bool logged(const std::string& part) const {

@@ -7,7 +7,6 @@
 #include "app/GameData.h"
 #include "app/layers/GameLayer.h"
 #include "app/scenes/GameScene.h"
-#include "app/scenes/LoadingScene.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/ListView.h"
@@ -29,16 +28,13 @@ class GameSceneReviewTest : public ::testing::Test {
         bed.fixture.npc = table(ContentTables::kNpcFile);
         bed.fixture.chat = table(ContentTables::kChatFile);
         bed.fixture.words = table(ContentTables::kWordFile);
-        for (const auto& sheet : LoadingScene::spriteSheets())
-            bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
+        bed.loadSpriteSheets("");
         FileUtils::createDirectory(dir);
     }
 
     // Starts the game as a player who dates the `sex` characters.
     void startAs(const std::string& sex) {
-        bed.start();
-        bed.save().setFirstLogin(false);
-        bed.save().setRoleSex(sex);
+        bed.startReturning(sex);
         bed.save().setIconId(1);  // as the first login leaves it
     }
     GameScene& scene() { return *dynamic_cast<GameScene*>(bed.director().runningScene()); }

@@ -8,7 +8,6 @@
 #include <cctype>
 #include <functional>
 
-#include "app/scenes/LoadingScene.h"
 #include "engine/app/Director.h"
 #include "engine/render/DrawList.h"
 #include "scenes/GameSceneFixture.h"
@@ -53,12 +52,8 @@ class IdleFramesTest : public ::testing::TestWithParam<IdleCase> {};
 
 // A returning player of the girl cast who has talked to the first three.
 void returning(GameSceneBed& bed) {
-    for (const auto& sheet : LoadingScene::spriteSheets())
-        bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-    bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
-    bed.start();
-    bed.save().setFirstLogin(false);
-    bed.save().setRoleSex("girl");
+    bed.loadSpriteSheets();
+    bed.startReturning();
     bed.save().setTalkList("girl", "1#2#3");
 }
 

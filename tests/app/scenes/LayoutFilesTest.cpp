@@ -2,7 +2,6 @@
 // code binds by name (docs/nodes.md).
 #include <gtest/gtest.h>
 
-#include "app/scenes/LoadingScene.h"
 #include "engine/layout/Layout.h"
 #include "scenes/GameSceneFixture.h"
 
@@ -32,8 +31,7 @@ TEST(LayoutFiles, EachLoadsCleanlyWithTheNodesItsScreenBinds) {
           "optionBtn3", "coverArea", "secondBackBtn"}},
     };
     GameSceneBed bed;
-    for (const auto& sheet : LoadingScene::spriteSheets())
-        bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
+    bed.loadSpriteSheets("");
     for (const Case& c : cases) {
         bed.log.clear();
         auto layout = loadLayout(c.file);

@@ -6,7 +6,6 @@
 #include "app/items/TalkItem.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/TalkLayer.h"
-#include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Renderer.h"
@@ -26,9 +25,7 @@ class MainScreensReviewTest : public ::testing::Test {
             nlohmann::json::parse(*FileUtils::readFile(res + ContentTables::kNpcFile));
         bed.fixture.chat =
             nlohmann::json::parse(*FileUtils::readFile(res + ContentTables::kChatFile));
-        for (const auto& sheet : LoadingScene::spriteSheets())
-            bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-        bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
+        bed.loadSpriteSheets();
         FileUtils::createDirectory(dir);
     }
 
@@ -44,9 +41,7 @@ class MainScreensReviewTest : public ::testing::Test {
 };
 
 TEST_F(MainScreensReviewTest, MessageListWithFailedRowsAndTheRefillPopup) {
-    bed.start();
-    bed.save().setFirstLogin(false);
-    bed.save().setRoleSex("girl");
+    bed.startReturning();
     bed.save().setTalkList("girl", "3#1#2#5#4#6");
     // 3 and 5 wait for the player (odd process lists), 1 is answered, 2 and 4 turned the player
     // down (4's countdown runs), 6 has just been met.

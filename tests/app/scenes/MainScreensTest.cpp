@@ -21,16 +21,10 @@ namespace {
 class MainScreensTest : public ::testing::Test {
   protected:
     // The sheets the loading scene registers.
-    void SetUp() override {
-        for (const auto& sheet : LoadingScene::spriteSheets())
-            bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-        bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
-    }
+    void SetUp() override { bed.loadSpriteSheets(); }
     // A returning player of the girl cast with the given message list.
     void returningPlayer(const std::string& talkList) {
-        bed.start();
-        bed.save().setFirstLogin(false);
-        bed.save().setRoleSex("girl");
+        bed.startReturning();
         bed.save().setTalkList("girl", talkList);
     }
     MainScene& openMain(int page = 1, int code = 1) {

@@ -8,10 +8,8 @@
 #include "app/GameData.h"
 #include "app/layers/LoginLayer.h"
 #include "app/network/HttpRequest.h"
-#include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/node/Label.h"
-#include "engine/render/FrameCapture.h"
 #include "engine/widgets/TextField.h"
 #include "scenes/GameSceneFixture.h"
 #include "support/ServerProcess.h"
@@ -22,17 +20,13 @@ namespace {
 class ProfileScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (const auto& sheet : LoadingScene::spriteSheets())
-            bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-        bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
+        bed.loadSpriteSheets();
         bed.settings["service_phone"] = "400-820-5200";
     }
     // A returning player of partner sex `sex` with the switches given.
     void returningPlayer(const std::string& sex = "girl",
                          std::map<std::string, double> switches = {}) {
-        bed.start();
-        bed.save().setFirstLogin(false);
-        bed.save().setRoleSex(sex);
+        bed.startReturning(sex);
         bed.save().setRoleName("小明");
         auto& table = bed.app().dm().data().advertApiData;
         if (!table) table.emplace();
@@ -55,13 +49,6 @@ class ProfileScreensTest : public ::testing::Test {
     }
     TextField& field(const std::string& name) {
         return *dynamic_cast<TextField*>(bed.findAny(name));
-    }
-    void screenshot(const std::string& file) {
-        FrameCapture capture;
-        auto image = capture.capture(bed.director());
-        ASSERT_TRUE(image);
-        std::filesystem::create_directories(std::string(HEARTLINE_BINARY_DIR) + "/screenshots");
-        (void)savePng(*image, std::string(HEARTLINE_BINARY_DIR) + "/screenshots/" + file);
     }
 
     GameSceneBed bed;
@@ -125,7 +112,7 @@ TEST_F(ProfileScreensTest, ThePortraitIsSavedWhenTheChooserCloses) {
     Node* face7 = bed.findAny("face7");
     EXPECT_EQ(mark->getPosition().x, face7->getPosition().x + 40);
     EXPECT_EQ(mark->getPosition().y, face7->getPosition().y - 40);
-    screenshot("face_select.png");
+    bed.screenshot("face_select.png");
     ASSERT_TRUE(bed.tap("closeBtn"));
     EXPECT_FALSE(bed.visible("faceSelect"));
     EXPECT_TRUE(bed.visible("pic"));
@@ -152,7 +139,7 @@ TEST_F(ProfileScreensTest, SoundSwitchAndServiceLine) {
     EXPECT_EQ(bed.findAny("soundNode")->getPosition().x, on.x);
     // No version reported by the platform: "0".
     EXPECT_EQ(bed.findAny("serviceTxt")->text(), "客服电话：400-820-5200 版本号：0");
-    screenshot("profile_panel.png");
+    bed.screenshot("profile_panel.png");
 }
 
 TEST_F(ProfileScreensTest, TheRedeemButtonPaysThroughTheServer) {
@@ -208,7 +195,7 @@ TEST_F(ProfileScreensTest, TheRatingPromptShowsOnceAndRecordsTheAnswer) {
         bed.run(0.3);
         ASSERT_TRUE(bed.visible("rateLayer")) << c.button;
         EXPECT_EQ(bed.app().dm().data().Appraisal, 0) << "shown once per due state";
-        if (c.platform == Platform::Ios) screenshot("rate_prompt.png");
+        if (c.platform == Platform::Ios) bed.screenshot("rate_prompt.png");
         ASSERT_TRUE(bed.tap(c.button));
         bed.run(1.0 / 60);
         EXPECT_FALSE(bed.visible("rateLayer"));

@@ -7,7 +7,6 @@
 #include "app/layers/ShopAchievementLayer.h"
 #include "app/layers/ShopLayer.h"
 #include "app/layers/SmsCounter.h"
-#include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "engine/node/Label.h"
 #include "engine/widgets/Button.h"
@@ -19,11 +18,7 @@ namespace {
 
 class ShopScreensTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (const auto& sheet : LoadingScene::spriteSheets())
-            bed.engine().spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
-        bed.engine().spriteFrames().addSpriteFrames("img/ui_girl.plist", "img/ui_girl.png");
-    }
+    void SetUp() override { bed.loadSpriteSheets(); }
     // A returning player of the girl cast past the tutorial, with the free-diamonds cards on
     // or off.
     void player(bool videoCards = false) {
@@ -32,9 +27,7 @@ class ShopScreensTest : public ::testing::Test {
                             {"sp_switch", "1"},
                             {"sp_place_freezs", on},
                             {"sp_place_buyzs", on}};
-        bed.start();
-        bed.save().setFirstLogin(false);
-        bed.save().setRoleSex("girl");
+        bed.startReturning();
         bed.save().setTalkList("girl", "1");
         bed.save().setGuideType(17);
     }
