@@ -382,6 +382,19 @@ TEST_F(TutorialTest, TheFreeAidsStepsAndAnAnswerThatComesFirst) {
     EXPECT_EQ(bed.save().getDiamondsNums(), diamonds);
 }
 
+TEST_F(TutorialTest, TheDetailCardAtFourteenPointsAtItsAvatar) {
+    player(14);
+    bed.save().setTalkList("girl", "1_2");
+    openConversation(2);
+    ASSERT_TRUE(bed.tap("charAvatar"));
+    ASSERT_TRUE(bed.visible("detailLayer"));
+    EXPECT_EQ(stored(), 15);  // saved when the step shows
+    bed.run(0.6);
+    expectHoleOver(13, bed.find("picBtn"));
+    tapStep(13);
+    EXPECT_TRUE(bed.visible("roleIntro"));
+}
+
 TEST_F(TutorialTest, TheScanStepsHoldSixteenInMemoryAndOpenTheSweep) {
     player(15);
     MainScene& main = openMain();
@@ -396,6 +409,44 @@ TEST_F(TutorialTest, TheScanStepsHoldSixteenInMemoryAndOpenTheSweep) {
     tapStep(14);
     EXPECT_NE(main.curLayer(), nullptr);  // the sweep gate reads the main screen's 17
     EXPECT_EQ(main.titleText(), "扫一扫");
+}
+
+// The real friend profile and gift box at 17: the whole page, its gift button, the first gift,
+// the give button, then the liking degree change at 19.
+TEST_F(TutorialTest, TheLikingDegreeTourRunsOverTheProfileAndTheGiftBox) {
+    player(17);
+    bed.save().setText("girlkeeplist", "17");
+    bed.app().dm().data().LikingDegree.push_back({"girl", 17, 40, 0});
+    bed.app().dm().data().JingPinOwned.push_back({1, 3});
+    MainScene& main = openMain(2);
+    Vec2 row = bed.find("keepItem17")->getWorldBoundingBox().center();
+    bed.tapAt(40, row.y);
+    bed.run(0.3);
+    ASSERT_TRUE(bed.tap("spaceBtn"));
+    bed.run(0.2);
+    ASSERT_TRUE(bed.visible("friendInfo"));
+    EXPECT_EQ(stored(), 18);
+    bed.run(1.6);
+    ASSERT_NE(step(30), nullptr);
+    EXPECT_TRUE(bed.visible("likingFrame"));  // a second after the step
+    tapStep(30);
+    EXPECT_FALSE(bed.visible("likingFrame"));
+    bed.run(1.8);
+    expectHoleOver(31, bed.find("giftBtn"));
+    tapStep(31);
+    bed.run(1.3);
+    ASSERT_TRUE(bed.visible("giftBox"));
+    tapStep(32);
+    EXPECT_EQ(stored(), 19);
+    bed.run(1.8);
+    ASSERT_NE(step(33), nullptr);
+    tapStep(33);
+    bed.run(4.5);
+    ASSERT_NE(step(34), nullptr);
+    tapStep(34);
+    bed.run(1.8);
+    EXPECT_NE(step(35), nullptr);
+    EXPECT_EQ(main.curLayer(), nullptr);
 }
 
 // The screens of the friend circle, friend profile and gift box report through the main
