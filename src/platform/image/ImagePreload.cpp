@@ -1,5 +1,7 @@
 #include "platform/image/ImagePreload.h"
 
+#include <SDL_thread.h>
+
 namespace hl {
 
 ImagePreload::~ImagePreload() {
@@ -14,7 +16,10 @@ void ImagePreload::start(std::vector<std::string> files) {
         slot.file = std::move(file);
         slots_.push_back(std::move(slot));
     }
-    thread_ = std::thread([this] { run(); });
+    thread_ = std::thread([this] {
+        run();
+        SDL_TLSCleanup();  // SDL's per-thread error text, set by a picture that failed to read
+    });
 }
 
 void ImagePreload::run() {
