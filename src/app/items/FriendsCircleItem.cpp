@@ -35,23 +35,7 @@ constexpr int kLikeBonusSource = 5;
 // White over the corners of a square icon on the white row, with a hairline ring: the icon
 // shows round.
 Image avatarCutout() {
-    constexpr int kSize = 84;
-    constexpr float kRadius = 40, kRing = 1.2f;
-    constexpr std::uint8_t kRingGrey = 0xE2;
-    Image img(kSize, kSize);
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            const float d = std::hypot(x + 0.5f - kSize / 2.f, y + 0.5f - kSize / 2.f);
-            const float outside = std::clamp(d - kRadius + 0.5f, 0.f, 1.f);
-            const float ring = std::clamp(kRadius + kRing + 0.5f - d, 0.f, 1.f) * outside;
-            const auto grey =
-                static_cast<std::uint8_t>(std::lround(255 - (255 - kRingGrey) * ring));
-            std::uint8_t* p = img.at(x, y);
-            p[0] = p[1] = p[2] = grey;
-            p[3] = static_cast<std::uint8_t>(std::lround(255 * outside));
-        }
-    }
-    return img;
+    return roundCutoutImage(84, 40, 1.2f, {255, 255, 255}, {0xE2, 0xE2, 0xE2});
 }
 
 }  // namespace

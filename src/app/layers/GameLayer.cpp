@@ -14,6 +14,7 @@
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/ui/Shapes.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Tap.h"
 #include "platform/clock/Clock.h"
@@ -26,6 +27,20 @@ constexpr float kTextWidth = 320;
 constexpr float kFontSize = 26;
 const Color4B kTimeColor = palette("timeText");
 constexpr float kAvatarSide = 80;
+constexpr std::uint8_t kTranscriptVeil = 20;  // black over the conversation grey
+constexpr const char* kAvatarCutoutFrame = "hl_transcript_avatar_cutout.png";
+constexpr int kAvatarCutoutSize = 84;
+
+// The transcript's background (the conversation grey under its black veil) round a hole
+// with a 2-unit white ring, over the square icon.
+Image transcriptAvatarCutout() {
+    const Color4B bg = palette("conversationBackground");
+    const auto veiled = [](std::uint8_t c) {
+        return static_cast<std::uint8_t>(std::lround(c * (255 - kTranscriptVeil) / 255.0));
+    };
+    return roundCutoutImage(kAvatarCutoutSize, 39.f, 2.f * kAvatarCutoutSize / kAvatarSide,
+                            {veiled(bg.r), veiled(bg.g), veiled(bg.b)}, Color3B::white());
+}
 constexpr const char* kVoiceMarker = "sound";
 
 std::shared_ptr<Label> timeLabel(const std::string& time) {
@@ -69,7 +84,7 @@ std::string GameLayer::now() const {
 
 void GameLayer::build() {
     setContentSize(view_);
-    auto background = LayerColor::create({0, 0, 0, 20}, view_.width, view_.height);
+    auto background = LayerColor::create({0, 0, 0, kTranscriptVeil}, view_.width, view_.height);
     addChild(background, -1);
     if (Engine* engine = Engine::current(); engine && engine->fonts().available()) {
         fontLineHeight_ = engine->fonts().lineHeight(static_cast<int>(kFontSize));
@@ -184,6 +199,14 @@ std::shared_ptr<Node> GameLayer::makeCharacterBubble(const std::string& text,
         if (onAvatarTap_) onAvatarTap_();
     });
     item->addChild(avatar);
+    // The character's square icon reads round like the player's, with the same white ring.
+    if (ensureFrame(kAvatarCutoutFrame, transcriptAvatarCutout)) {
+        auto cutout = Sprite::create(std::string("#") + kAvatarCutoutFrame);
+        cutout->setName("charAvatarRound");
+        cutout->setScale(kAvatarSide / static_cast<float>(kAvatarCutoutSize));
+        cutout->setPosition(avatar->getPosition());
+        item->addChild(cutout);
+    }
     float bottomOfContent = 0;
     if (text == kVoiceMarker) {
         auto voice = makeVoiceBubble(*item, h);

@@ -28,6 +28,28 @@ Image roundedRectImage(int width, int height, float radius, Color4B fill) {
     return img;
 }
 
+Image roundCutoutImage(int size, float radius, float ringWidth, Color3B corner, Color3B ring) {
+    Image img(size, size);
+    const float centre = static_cast<float>(size) / 2.f;
+    const auto mix = [](std::uint8_t a, std::uint8_t b, float t) {
+        return static_cast<std::uint8_t>(std::lround(a + (b - a) * t));
+    };
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - centre,
+                                       static_cast<float>(y) + 0.5f - centre);
+            const float outside = std::clamp(d - radius + 0.5f, 0.f, 1.f);
+            const float onRing = std::clamp(radius + ringWidth + 0.5f - d, 0.f, 1.f) * outside;
+            std::uint8_t* p = img.at(x, y);
+            p[0] = mix(corner.r, ring.r, onRing);
+            p[1] = mix(corner.g, ring.g, onRing);
+            p[2] = mix(corner.b, ring.b, onRing);
+            p[3] = static_cast<std::uint8_t>(std::lround(255 * outside));
+        }
+    }
+    return img;
+}
+
 SpriteFramePtr ensureFrame(const std::string& name, Image (*make)()) {
     Engine* engine = Engine::current();
     if (!engine) return nullptr;
