@@ -16,11 +16,8 @@ namespace hl {
 namespace {
 
 constexpr const char* kDetailTitle = "详细信息";
-constexpr const char* kEmptyText =
-    "成功约到后，TA就会出现在你的通讯录列表里，想要进入TA的个人空间，了解更多TA的秘密就去努力攻略吧"
-    "！";
+constexpr const char* kEmptyLayout = "csb/keepempty.csb";
 constexpr const char* kEmptyFigure = "Ani/singleAni/";
-constexpr Size kEmptyFrame{450, 200};
 // The figure plays its wave once and then rests: an idle page draws nothing (the main screen
 // sleeps between its one-second ticks).
 constexpr int kEmptyFigureLoops = 1;
@@ -32,8 +29,6 @@ void playEmptyFigure(const std::shared_ptr<AnimationNode>& figure, int times) {
         if (auto f = weak.lock()) playEmptyFigure(f, times - 1);
     });
 }
-
-constexpr float kEmptyWrap = 338;
 
 }  // namespace
 
@@ -54,12 +49,13 @@ void KeepLayer::buildEmpty() {
     empty->setName("keepEmpty");
     empty->setContentSize({KeepItem::kWidth, height_});
     addChild(empty);
-    const float mid = height_ / 2;
+    auto layout = loadScreenLayout(kEmptyLayout);
+    layout->fitToHeight(height_);
     auto figure = AnimationNode::create(kEmptyFigure, 0.8f);
     figure->setName("keepEmptyFigure");
     figure->setSkin("4");
     playEmptyFigure(figure, kEmptyFigureLoops);
-    figure->setPosition(320, mid + 40);
+    figure->setPosition(bindNode<Node>(*layout, "keepEmptyFigurePlace")->getPosition());
     if (!figure->hasSkeleton()) {
         // Without the figure's files a beating heart stands in its place.
         figure = AnimationNode::create("");
@@ -70,20 +66,10 @@ void KeepLayer::buildEmpty() {
         heart->runAction(RepeatForever::create(
             Sequence::create(EaseSineInOut::create(ScaleTo::create(0.6, 1.55f)),
                              EaseSineInOut::create(ScaleTo::create(0.6, 1.4f)))));
-        figure->setPosition(320, mid + 110);
+        figure->setPosition(bindNode<Node>(*layout, "keepEmptyHeartPlace")->getPosition());
     }
     empty->addChild(figure);
-    auto frame = ImageView::create("#i_kuang.png");
-    frame->setName("keepEmptyFrame");
-    frame->setScale9Enabled(true);
-    frame->setContentSize(kEmptyFrame);
-    frame->setPosition(320, mid - 120);
-    empty->addChild(frame);
-    auto text = Label::create(kEmptyText, 26, {kEmptyWrap, 0});
-    text->setName("keepEmptyText");
-    text->setTextColor({0, 0, 0, 255});
-    text->setPosition(kEmptyFrame.width / 2, kEmptyFrame.height / 2);
-    frame->addChild(text);
+    adoptChildren(*layout, *empty);
 }
 
 void KeepLayer::buildRows() {
