@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
         session.setStoreWrapper([&journal](std::unique_ptr<hl::KeyValueStore> store) {
             return journal->wrap(std::move(store));
         });
-        hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays};
+        hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->dataDir};
         engine.headlessPlayer = [&session, &journal, autoplay](
                                     hl::Engine& e, hl::GameHost& host, hl::VirtualClock& clock) {
             auto content = [&session]() -> const hl::ContentTables* {

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/autoplay/Invariants.h"
@@ -63,8 +65,10 @@ class Run {
     bool checkLaunches();
     bool fail(const std::string& what);
     void summary(const std::string& why);
+    void offerVideos();
 
     const AutoplayOptions& options_;
+    std::string dataDir_ = options_.dataDir;
     JournalKeeper& journal_;
     std::function<const ContentTables*()> content_;
     Engine& engine_;
@@ -171,6 +175,25 @@ bool Run::execute(const Move& move) {
     return true;
 }
 
+// A new data dir plays with the phone's rewarded videos, simulated (docs/settings.md): the
+// diamonds a player earns by watching them are what unlocks the scans' characters.
+void Run::offerVideos() {
+    const std::string path = dataDir_ + "/settings.json";
+    if (std::filesystem::exists(path)) return;
+    std::ofstream out(path);
+    out << R"({
+  "simulated_video": true,
+  "simulated_video_seconds": 2,
+  "online_params": {
+    "sp_switch": "1", "sp_place_quicklyreply": "1", "sp_place_deleteoption": "1",
+    "sp_place_freezs": "1", "sp_place_buyzs": "1", "sp_place_shake": "1", "sp_place_fail": "1",
+    "sp_switch_shao": "1", "sp_place_sao": "1"
+  }
+}
+)";
+    say("[Autoplay:start]: " + path + " written: rewarded videos simulated");
+}
+
 void Run::summary(const std::string& why) {
     const double real =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - realStart_).count();
@@ -207,6 +230,7 @@ void Run::summary(const std::string& why) {
 
 int Run::play() {
     realStart_ = std::chrono::steady_clock::now();
+    offerVideos();
     // A run killed before goes on from where its clock was.
     const JournalReplay replay = replayJournal(journal_.path());
     if (replay.lastTime > clock_.now()) clock_.set(static_cast<double>(replay.lastTime) + 60);

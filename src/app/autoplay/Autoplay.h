@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace hl {
 
@@ -13,6 +14,7 @@ class VirtualClock;
 struct AutoplayOptions {
     unsigned long long seed = 1;
     int days = 30;  // game days at most
+    std::string dataDir;
 };
 
 // The game playing itself headless (--autoplay SEED --days N): launches the host, then step by

@@ -93,8 +93,17 @@ bool Player::castDone(const StoreRows& rows, const std::string& sex) {
     return ids(rows, sex + "keeplist").size() == kCast;
 }
 
+bool Player::wantsOtherCast(const PlayerView& v) const {
+    constexpr long long kCastDays = 2;
+    const std::string sex = sexOf(v.rows);
+    const std::string other = sex == "girl" ? "boy" : "girl";
+    if (castDone(v.rows, other)) return false;
+    return castDone(v.rows, sex) || v.now - castSince_ > kCastDays * 86400;
+}
+
 Move Player::next(const PlayerView& v) {
     const ScreenReader& s = v.screen;
+    if (castSince_ == 0) castSince_ = v.now;
     if (s.shown("guideHole") || s.shown("guideStep9") || s.shown("clippingLayer") ||
         s.shown("successPic") || s.shown("rateLayer") || s.shown("faceSelect") ||
         s.shown("giftPop") || s.shown("giftBox") || s.shown("friendInfo") ||
@@ -298,8 +307,8 @@ Move Player::subScreen(const PlayerView& v) {
         return choose(std::move(m));
     }
     // The settings: the partner-sex switch once this cast is done (or now and then).
-    const bool done = castDone(v.rows, sex);
-    if (done || chance(0.25)) {
+    if (wantsOtherCast(v) || chance(0.1)) {
+        castSince_ = v.now;
         // "boyBtn" picks a girl partner, "girlBtn" a boy one.
         const std::string other = sex == "girl" ? "girlBtn" : "boyBtn";
         return makeMove("switch", sex == "girl" ? "to the boys" : "to the girls",
@@ -385,6 +394,12 @@ Move Player::mainScreen(const PlayerView& v) {
         m.push_back({sms < 15 ? 3.0 : 0.3, makeMove("sms", "exchange card " + std::to_string(card),
                                                  then(page(4), {tap("subTab3"), wait(0.5), tap("smsCard" + std::to_string(card)), wait(1.2)}))});
     }
+    // The free diamonds' rewarded video (simulated on the desktop, when the settings offer it).
+    if (diamonds < 150) {
+        m.push_back({diamonds < 100 ? 3.0 : 0.5,
+                     makeMove("video", "free diamonds",
+                              then(page(4), {tap("subTab2"), wait(0.5), command("tap-if", {"diamondCard"}), wait(4, 10)}))});
+    }
     // Time: wait with the game open, close it and come back later, or restart at once.
     m.push_back({useful ? 0.8 : 4.0, makeMove("wait", "with the game open", {wait(60.0 + pick(900), 1)})});
     const long long away = chance(0.3) ? 3600LL * (6 + pick(30)) : 300LL + pick(7200);
@@ -392,8 +407,7 @@ Move Player::mainScreen(const PlayerView& v) {
                                            {command("skip", {std::to_string(away)}), command("restart"), wait(2)})});
     m.push_back({0.3, makeMove("restart", "at once", {command("restart"), wait(2)})});
     m.push_back({0.3, makeMove("tour", "every page", {command("tour")})});
-    const bool done = castDone(rows, sex);
-    m.push_back({done ? 30.0 : 0.15, makeMove("settings", "the settings", {tap("settingBtn"), wait(0.6)})});
+    m.push_back({wantsOtherCast(v) ? 30.0 : 0.15, makeMove("settings", "the settings", {tap("settingBtn"), wait(0.6)})});
     if (s.shown("talkEmpty") || s.shown("keepEmpty")) m.push_back({0.2, makeMove("wait", "an empty page", {wait(1)})});
     return choose(std::move(m));
 }

@@ -60,6 +60,9 @@ class Player {
     std::mt19937_64 random_;
     std::map<std::string, double> dateSkill_;  // per character: chance of the best reply
     int clipTaps_ = 0;
+    // Every few game days (and once a cast is done) the player goes over to the other cast.
+    long long castSince_ = 0;
+    [[nodiscard]] bool wantsOtherCast(const PlayerView& v) const;
 };
 
 // Builds a command line as a script would have it.
