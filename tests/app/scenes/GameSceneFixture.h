@@ -86,8 +86,8 @@ class GameSceneBed {
     // Builds the game (the record is loaded, the scenes registered) without entering a scene.
     GameContext& start() {
         stop();
-        content = realContent ? ContentTables::load(files_)
-                              : ContentTables::fromTexts(fixture.texts());
+        content =
+            realContent ? ContentTables::load(files_) : ContentTables::fromTexts(fixture.texts());
         GameServices services;
         services.kv = std::make_unique<KvView>(failing);
         services.records = std::make_unique<RecordView>(records);
