@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
             return journal->wrap(std::move(store));
         });
         hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->dataDir};
-        engine.headlessPlayer = [&session, &journal, autoplay](
-                                    hl::Engine& e, hl::GameHost& host, hl::VirtualClock& clock) {
+        engine.headlessPlayer = [&session, &journal, autoplay](hl::Engine& e, hl::GameHost& host,
+                                                               hl::VirtualClock& clock) {
             auto content = [&session]() -> const hl::ContentTables* {
                 return session.running() ? session.game().content().tables() : nullptr;
             };

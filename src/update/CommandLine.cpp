@@ -103,7 +103,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
             if (v.empty() || v[0] == '-' || *end != '\0' || n > 4000000000ULL ||
                 (flag == "--days" && n == 0)) {
-                error = flag + " 需要一个非负整数" + (flag == "--days" ? " (至少 1)" : "") + ": " + v;
+                error =
+                    flag + " 需要一个非负整数" + (flag == "--days" ? " (至少 1)" : "") + ": " + v;
                 return std::nullopt;
             }
             if (flag == "--autoplay") {

@@ -32,10 +32,9 @@ void say(const std::string& line) {
 
 // Controls from which a player can always go on (or that the game takes away by itself).
 bool wayOn(const ScreenReader& s) {
-    for (const char* name :
-         {"mainbtns", "backBtn", "closeBtn", "guideHole", "guideStep9", "clippingLayer", "guide",
-          "successPic", "enterBtn", "rateCancel", "Image_14", "Button_2", "startBtn",
-          "detailClose", "saveBtn"}) {
+    for (const char* name : {"mainbtns", "backBtn", "closeBtn", "guideHole", "guideStep9",
+                             "clippingLayer", "guide", "successPic", "enterBtn", "rateCancel",
+                             "Image_14", "Button_2", "startBtn", "detailClose", "saveBtn"}) {
         if (s.shown(name)) return true;
     }
     return false;
@@ -97,9 +96,10 @@ bool Run::checkLaunches() {
     for (; launchesChecked_ < checks.size(); ++launchesChecked_) {
         const JournalCheck& c = checks[launchesChecked_];
         acknowledged_ = c.actions;
-        std::string line = "  journal: " + std::to_string(c.actions) +
-                           " acknowledged actions, " + std::to_string(c.lost.size()) + " lost";
-        if (c.inDoubt()) line += *c.inDoubtKept ? ", the one in doubt kept" : ", the one in doubt not kept";
+        std::string line = "  journal: " + std::to_string(c.actions) + " acknowledged actions, " +
+                           std::to_string(c.lost.size()) + " lost";
+        if (c.inDoubt())
+            line += *c.inDoubtKept ? ", the one in doubt kept" : ", the one in doubt not kept";
         say(line);
         if (!c.ok()) {
             std::string keys;
@@ -123,7 +123,9 @@ bool Run::tapRow(const std::string& name) {
         // Drag the list so that the row comes into the middle.
         const bool below = *y < 150;
         std::string err;
-        driver_.runCommand(command("drag", {"320", below ? "350" : "750", "320", below ? "750" : "350", "0.4"}), err);
+        driver_.runCommand(
+            command("drag", {"320", below ? "350" : "750", "320", below ? "750" : "350", "0.4"}),
+            err);
         driver_.runCommand(command("wait", {"1"}), err);
     }
     std::string err;
@@ -133,14 +135,15 @@ bool Run::tapRow(const std::string& name) {
 bool Run::tour(std::string& error) {
     if (!screen_.shown("mainbtns") || screen_.shown("backBtn")) return true;
     const std::vector<std::pair<std::string, std::string>> pages = {
-        {"tab1", "talkLayer"}, {"tab2", "keepLayer"}, {"tab3", "findLayer"}, {"tab4", "shopLayer"},
-        {"subTab2", "diaLayer"}, {"subTab3", "smsLayer"}, {"subTab4", "achLayer"},
-        {"settingBtn", "loginLayer"}, {"backBtn", "mainbtns"}};
+        {"tab1", "talkLayer"},   {"tab2", "keepLayer"},        {"tab3", "findLayer"},
+        {"tab4", "shopLayer"},   {"subTab2", "diaLayer"},      {"subTab3", "smsLayer"},
+        {"subTab4", "achLayer"}, {"settingBtn", "loginLayer"}, {"backBtn", "mainbtns"}};
     for (const auto& [control, page] : pages) {
         std::string err;
         if (!driver_.runCommand(command("tap", {control}), err) ||
             !driver_.runCommand(command("wait", {"0.8"}), err) || !screen_.shown(page)) {
-            error = "'" + page + "' did not open from '" + control + "'" + (err.empty() ? "" : " (" + err + ")");
+            error = "'" + page + "' did not open from '" + control + "'" +
+                    (err.empty() ? "" : " (" + err + ")");
             return false;
         }
     }
@@ -213,18 +216,21 @@ void Run::summary(const std::string& why) {
                 "/18");
         }
         std::string ach;
-        for (const char* name : {"friend", "sendsms", "friendsms", "good", "raiders100", "rejected"}) {
+        for (const char* name :
+             {"friend", "sendsms", "friendsms", "good", "raiders100", "rejected"}) {
             auto it = rows->find(std::string(name) + "num");
             ach += " " + std::string(name) + "=" + (it == rows->end() ? "0" : it->second);
         }
         say("[Autoplay:achievements]:" + ach);
     }
-    say("[Autoplay:journal]: " + std::to_string(acknowledged_) + " acknowledged actions checked after " +
-        std::to_string(launchesChecked_) + " launches, 0 lost");
+    say("[Autoplay:journal]: " + std::to_string(acknowledged_) +
+        " acknowledged actions checked after " + std::to_string(launchesChecked_) +
+        " launches, 0 lost");
     char figures[200];
-    std::snprintf(figures, sizeof figures,
-                  "[Autoplay:speed]: %.2f game days in %.2f real seconds: %.2f game days per real second",
-                  days, real, real > 0 ? days / real : 0.0);
+    std::snprintf(
+        figures, sizeof figures,
+        "[Autoplay:speed]: %.2f game days in %.2f real seconds: %.2f game days per real second",
+        days, real, real > 0 ? days / real : 0.0);
     say(figures);
 }
 

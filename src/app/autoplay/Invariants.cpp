@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kCast = 18;
 constexpr int kLines = 44;  // a script's lines; curIndex is kLines + 1 once finished
-constexpr std::array<const char*, 6> kAchievementCounts{"friend", "sendsms", "friendsms",
+constexpr std::array<const char*, 6> kAchievementCounts{"friend", "sendsms",    "friendsms",
                                                         "good",   "raiders100", "rejected"};
 constexpr std::array<const char*, 7> kAchievementLevels{
     "friend", "sendsms", "friendsms", "good", "raiders100", "rejected", "diamond"};
@@ -96,8 +96,8 @@ struct Checker {
         const bool regular = p >= 1 && p <= kLines - 7 && (p - 1) % 4 == 0;
         const bool closing = p == kLines - 3 || p == kLines - 1;
         const bool finished = p == kLines + 1;
-        const std::string state = who + " (curIndex " + std::to_string(p) + ", 对话列表 " +
-                                  process + ")";
+        const std::string state =
+            who + " (curIndex " + std::to_string(p) + ", 对话列表 " + process + ")";
         bool awaiting = false;
         if (!regular && !closing && !finished) {
             fail(state + ": curIndex 不是阶段起点");
@@ -197,8 +197,8 @@ struct Checker {
              in(keep, static_cast<int>(pendingFind)))) {
             fail(sex + ": 待接受的摇一摇角色 " + std::to_string(pendingFind) + " 不是新角色");
         }
-        if (value(rows, "first_login").value_or("true") != "true" && !in(talk, 1) &&
-            !in(keep, 1) && value(rows, sex + "talklist").has_value()) {
+        if (value(rows, "first_login").value_or("true") != "true" && !in(talk, 1) && !in(keep, 1) &&
+            value(rows, sex + "talklist").has_value()) {
             fail(sex + "1: 既不在消息列表中也不在通讯录中");
         }
     }

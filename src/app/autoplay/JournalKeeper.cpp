@@ -22,7 +22,8 @@ std::unique_ptr<KeyValueStore> JournalKeeper::wrap(std::unique_ptr<KeyValueStore
         if (!rows.empty()) journal_.line('C', journal_.begin(rows));
     } else {
         JournalCheck check = checkAgainstJournal(replay, rows);
-        if (replay.inDoubt) journal_.line(check.inDoubtKept.value_or(false) ? 'A' : 'D', replay.inDoubt->first);
+        if (replay.inDoubt)
+            journal_.line(check.inDoubtKept.value_or(false) ? 'A' : 'D', replay.inDoubt->first);
         checks_.push_back(std::move(check));
     }
     auto wrapped = std::make_unique<JournaledStore>(std::move(store), std::move(rows), journal_);

@@ -106,15 +106,15 @@ Move Player::next(const PlayerView& v) {
     if (castSince_ == 0) castSince_ = v.now;
     if (s.shown("guideHole") || s.shown("guideStep9") || s.shown("clippingLayer") ||
         s.shown("successPic") || s.shown("rateLayer") || s.shown("faceSelect") ||
-        s.shown("giftPop") || s.shown("giftBox") || s.shown("friendInfo") ||
-        s.shown("roleIntro") || (s.shown("guide") && !s.shown("mainbtns"))) {
+        s.shown("giftPop") || s.shown("giftBox") || s.shown("friendInfo") || s.shown("roleIntro") ||
+        (s.shown("guide") && !s.shown("mainbtns"))) {
         return overlay(v);
     }
     clipTaps_ = 0;
     if (s.shown("enterBtn") && s.shown("nameField")) return firstLogin(v);
     if (s.shown("chooseBar")) return conversation(v);
-    for (const char* sub : {"shakeLayer", "sweepLayer", "friendScene", "jingPinShop",
-                            "detailLayer", "loginLayer"}) {
+    for (const char* sub :
+         {"shakeLayer", "sweepLayer", "friendScene", "jingPinShop", "detailLayer", "loginLayer"}) {
         if (s.shown(sub)) return subScreen(v);
     }
     if (s.shown("mainbtns")) return mainScreen(v);
@@ -127,23 +127,30 @@ Move Player::overlay(const PlayerView& v) {
     const ScreenReader& s = v.screen;
     const std::string sex = sexOf(v.rows);
     const long long diamonds = num(v.rows, "diamondsnums", 20);
-    if (s.shown("guideHole")) return makeMove("guide", "the tutorial's hand", {tap("guideHole"), wait(0.9)});
-    if (s.shown("guideStep9")) return makeMove("shake", "the tutorial's shake", {command("shake"), wait(2.6)});
+    if (s.shown("guideHole"))
+        return makeMove("guide", "the tutorial's hand", {tap("guideHole"), wait(0.9)});
+    if (s.shown("guideStep9"))
+        return makeMove("shake", "the tutorial's shake", {command("shake"), wait(2.6)});
     if (s.shown("clippingLayer")) {
         // The spotlights take taps after 3 s: the toggle bar's hole, else anywhere.
         ++clipTaps_;
         if (clipTaps_ % 2 == 1 && s.shown("clipHoleB")) {
-            return makeMove("guide", "the toggle bar's spotlight", {wait(3.5), tap("clipHoleB"), wait(0.5)});
+            return makeMove("guide", "the toggle bar's spotlight",
+                            {wait(3.5), tap("clipHoleB"), wait(0.5)});
         }
-        return makeMove("guide", "the heart's spotlight", {wait(3.5), command("tap", {"320", "600"}), wait(1.5)});
+        return makeMove("guide", "the heart's spotlight",
+                        {wait(3.5), command("tap", {"320", "600"}), wait(1.5)});
     }
     if (s.shown("guide")) return makeMove("wait", "the outcome plays", {wait(1, 30)});
-    if (s.shown("successPic")) return makeMove("outcome", "the success screen", {tap("successPic"), wait(1)});
+    if (s.shown("successPic"))
+        return makeMove("outcome", "the success screen", {tap("successPic"), wait(1)});
     if (s.shown("rateLayer")) {
-        return makeMove("rate", "the rating prompt", {tap(chance(0.5) ? "rateOk" : "rateCancel"), wait(0.5)});
+        return makeMove("rate", "the rating prompt",
+                        {tap(chance(0.5) ? "rateOk" : "rateCancel"), wait(0.5)});
     }
     if (s.shown("faceSelect")) {
-        return makeMove("settings", "a portrait", {tap("face" + std::to_string(1 + pick(12))), tap("closeBtn"), wait(0.3)});
+        return makeMove("settings", "a portrait",
+                        {tap("face" + std::to_string(1 + pick(12))), tap("closeBtn"), wait(0.3)});
     }
     if (s.shown("giftPop")) {
         if (chance(0.8)) return makeMove("give", "a gift", {tap("Button_3"), wait(2)});
@@ -153,7 +160,8 @@ Move Player::overlay(const PlayerView& v) {
         auto gifts = s.numbered("gift");
         if (!gifts.empty() && chance(0.75)) {
             const int g = gifts[static_cast<std::size_t>(pick(static_cast<int>(gifts.size())))];
-            return makeMove("give", "opens gift " + std::to_string(g), {tap("gift" + std::to_string(g)), wait(0.4)});
+            return makeMove("give", "opens gift " + std::to_string(g),
+                            {tap("gift" + std::to_string(g)), wait(0.4)});
         }
         if (gifts.empty() && diamonds >= 10 && chance(0.5)) {
             return makeMove("giftshop", "from the box", {tap("Image_13"), wait(0.8)});
@@ -163,15 +171,19 @@ Move Player::overlay(const PlayerView& v) {
     if (s.shown("friendInfo")) {
         std::vector<std::pair<double, Move>> m;
         m.push_back({4, makeMove("close", "the profile", {tap("closeBtn"), wait(0.4)})});
-        if (!s.shown("badMoodVeil")) m.push_back({1, makeMove("profile", "chat again", {tap("chatBtn"), wait(1)})});
-        if (s.shown("giftBtn")) m.push_back({4, makeMove("give", "the gift box", {tap("giftBtn"), wait(0.5)})});
-        m.push_back({1, makeMove("profile", "a detail tab", {tap("tab" + std::to_string(1 + pick(3))), wait(0.3)})});
+        if (!s.shown("badMoodVeil"))
+            m.push_back({1, makeMove("profile", "chat again", {tap("chatBtn"), wait(1)})});
+        if (s.shown("giftBtn"))
+            m.push_back({4, makeMove("give", "the gift box", {tap("giftBtn"), wait(0.5)})});
+        m.push_back({1, makeMove("profile", "a detail tab",
+                                 {tap("tab" + std::to_string(1 + pick(3))), wait(0.3)})});
         return choose(std::move(m));
     }
     // The introduction card: start (meet, unlock, re-date) or close.
     const bool costs = s.text("costText").find("20") != std::string::npos ||
                        s.text("costText").find("100") != std::string::npos;
-    if (costs && diamonds < 20) return makeMove("close", "the card (too few diamonds)", {tap("closeBtn"), wait(0.4)});
+    if (costs && diamonds < 20)
+        return makeMove("close", "the card (too few diamonds)", {tap("closeBtn"), wait(0.4)});
     if (chance(0.88)) return makeMove("date", "the card's start", {tap("startBtn"), wait(1)});
     return makeMove("close", "the card", {tap("closeBtn"), wait(0.4)});
 }
@@ -179,8 +191,9 @@ Move Player::overlay(const PlayerView& v) {
 Move Player::firstLogin(const PlayerView& v) {
     const std::string btn = chance(0.5) ? "girlBtn" : "boyBtn";
     (void)v;
-    return makeMove("login", btn, {tap(btn), tap("nameField"), command("type", {chance(0.5) ? "小明" : "阿青"}),
-                               command("key", {"return"}), tap("enterBtn"), wait(2)});
+    return makeMove("login", btn,
+                    {tap(btn), tap("nameField"), command("type", {chance(0.5) ? "小明" : "阿青"}),
+                     command("key", {"return"}), tap("enterBtn"), wait(2)});
 }
 
 // ---- the conversation ---------------------------------------------------------------------
@@ -199,14 +212,16 @@ Move Player::conversation(const PlayerView& v) {
             id = std::atoi(k.c_str() + sex.size());
         }
     }
-    if (s.shown("detailLayer")) return makeMove("back", "the detail card", {tap("backBtn"), wait(0.5)});
+    if (s.shown("detailLayer"))
+        return makeMove("back", "the detail card", {tap("backBtn"), wait(0.5)});
     const long long p = id ? num(v.rows, sex + "curIndex" + std::to_string(id), 1) : 1;
     const long long diamonds = num(v.rows, "diamondsnums", 20);
     const long long sms = num(v.rows, "smsnums", 50);
     const bool turn = id && processCount(v.rows, sex, id) % 2 == 1 && p <= kLines;
     if (!turn) {
         std::vector<std::pair<double, Move>> m;
-        if (p == kLines + 1) return makeMove("back", "a finished date", {tap("backBtn"), wait(0.6)});
+        if (p == kLines + 1)
+            return makeMove("back", "a finished date", {tap("backBtn"), wait(0.6)});
         if (s.shown("secondBackBtn") && diamonds >= 3) {
             m.push_back({1.5, makeMove("aid", "instant reply", {tap("secondBackBtn"), wait(0.5)})});
         }
@@ -217,8 +232,10 @@ Move Player::conversation(const PlayerView& v) {
         }
         return choose(std::move(m));
     }
-    if (p < kLines - 3 && sms == 0) return makeMove("back", "no SMS left", {tap("backBtn"), wait(0.6)});
-    if (chance(0.06)) return makeMove("back", "in the middle of a date", {tap("backBtn"), wait(0.6)});
+    if (p < kLines - 3 && sms == 0)
+        return makeMove("back", "no SMS left", {tap("backBtn"), wait(0.6)});
+    if (chance(0.06))
+        return makeMove("back", "in the middle of a date", {tap("backBtn"), wait(0.6)});
     // The reply: the best one with this date's skill, else any.
     if (!dateSkill_.count(key) || p == 1) dateSkill_[key] = chance(0.3) ? 0.35 : 0.95;
     std::vector<ScriptCommand> c{tap("chooseBar"), wait(0.3)};
@@ -235,14 +252,16 @@ Move Player::conversation(const PlayerView& v) {
             if (score > bestScore) bestScore = score, best = k;
         }
         int k = chance(dateSkill_[key]) ? best : 1 + pick(3);
-        if (!num(v.rows, sex + "isremove" + std::to_string(id), 0) && diamonds >= 5 && chance(0.12)) {
+        if (!num(v.rows, sex + "isremove" + std::to_string(id), 0) && diamonds >= 5 &&
+            chance(0.12)) {
             // The remove-worst-answer aid: the toggle area on the open panel.
             c.push_back(tap("chooseBar"));
             c.push_back(wait(0.3));
             what = "remove-worst aid, then ";
         }
         what += "reply " + std::to_string(k) + " at line " + std::to_string(p);
-        c.push_back(command("tap-if", {"optionBtn" + std::to_string(k), "optionBtn" + std::to_string(best)}));
+        c.push_back(command("tap-if",
+                            {"optionBtn" + std::to_string(k), "optionBtn" + std::to_string(best)}));
     }
     c.push_back(wait(0.6));
     return makeMove("reply", key + ": " + what, std::move(c));
@@ -256,7 +275,8 @@ Move Player::subScreen(const PlayerView& v) {
     const long long diamonds = num(v.rows, "diamondsnums", 20);
     Move back = makeMove("back", "to the pages", {tap("backBtn"), wait(0.6)});
     if (s.shown("shakeLayer")) {
-        if (s.shown("findPanel")) return makeMove("shake", "the find", {tap("findPanel"), wait(0.4)});
+        if (s.shown("findPanel"))
+            return makeMove("shake", "the find", {tap("findPanel"), wait(0.4)});
         if (s.shown("emptyText")) return back;
         if (s.shown("countdownText")) {
             if (s.shown("reshakeBtn") && diamonds >= 60 && chance(0.2)) {
@@ -272,10 +292,12 @@ Move Player::subScreen(const PlayerView& v) {
     if (s.shown("sweepLayer")) {
         if (s.shown("radar")) return makeMove("wait", "the radar turns", {wait(6, 10)});
         auto finds = s.numbered("find");
-        finds.erase(std::remove_if(finds.begin(), finds.end(), [](int f) { return f > 3; }), finds.end());
+        finds.erase(std::remove_if(finds.begin(), finds.end(), [](int f) { return f > 3; }),
+                    finds.end());
         if (!finds.empty() && diamonds >= 100 && chance(0.85)) {
             const int f = finds[static_cast<std::size_t>(pick(static_cast<int>(finds.size())))];
-            return makeMove("sweep", "find " + std::to_string(f), {tap("find" + std::to_string(f)), wait(0.4)});
+            return makeMove("sweep", "find " + std::to_string(f),
+                            {tap("find" + std::to_string(f)), wait(0.4)});
         }
         if (s.shown("rescanBtn") && diamonds >= 140 && chance(0.3)) {
             return makeMove("sweep", "pays for a new scan", {tap("rescanBtn"), wait(0.5)});
@@ -286,7 +308,8 @@ Move Player::subScreen(const PlayerView& v) {
         auto likes = s.numbered("likeBtn");
         if (!likes.empty() && chance(0.9)) {
             const int k = likes[static_cast<std::size_t>(pick(static_cast<int>(likes.size())))];
-            return makeMove("like", "post " + std::to_string(k), {tapRow("likeBtn" + std::to_string(k)), wait(0.5)});
+            return makeMove("like", "post " + std::to_string(k),
+                            {tapRow("likeBtn" + std::to_string(k)), wait(0.5)});
         }
         return back;
     }
@@ -294,14 +317,16 @@ Move Player::subScreen(const PlayerView& v) {
         auto items = s.numbered("buyBtn");
         if (!items.empty() && diamonds >= 10 && chance(0.7)) {
             const int g = items[static_cast<std::size_t>(pick(static_cast<int>(items.size())))];
-            return makeMove("buy", "gift " + std::to_string(g), {tapRow("buyBtn" + std::to_string(g)), wait(0.4)});
+            return makeMove("buy", "gift " + std::to_string(g),
+                            {tapRow("buyBtn" + std::to_string(g)), wait(0.4)});
         }
         return back;
     }
     if (s.shown("detailLayer")) {
         std::vector<std::pair<double, Move>> m;
         m.push_back({4, makeMove("profile", "her space", {tap("spaceBtn"), wait(0.6)})});
-        if (s.shown("actionBtn")) m.push_back({1, makeMove("date", "the card's action", {tap("actionBtn"), wait(1)})});
+        if (s.shown("actionBtn"))
+            m.push_back({1, makeMove("date", "the card's action", {tap("actionBtn"), wait(1)})});
         m.push_back({1, makeMove("detail", "her picture", {tap("picBtn"), wait(0.5)})});
         m.push_back({2, back});
         return choose(std::move(m));
@@ -312,7 +337,7 @@ Move Player::subScreen(const PlayerView& v) {
         // "boyBtn" picks a girl partner, "girlBtn" a boy one.
         const std::string other = sex == "girl" ? "girlBtn" : "boyBtn";
         return makeMove("switch", sex == "girl" ? "to the boys" : "to the girls",
-                    {tap(other), wait(0.2), tap("saveBtn"), wait(1)});
+                        {tap(other), wait(0.2), tap("saveBtn"), wait(1)});
     }
     if (chance(0.3)) return makeMove("settings", "sound", {tap("soundBtn"), wait(0.3)});
     if (chance(0.2)) return makeMove("settings", "portraits", {tap("faceBtn"), wait(0.4)});
@@ -331,7 +356,9 @@ Move Player::mainScreen(const PlayerView& v) {
     const auto keep = ids(rows, sex + "keeplist");
     const auto lost = ids(rows, sex + "lostlist");
     std::vector<std::pair<double, Move>> m;
-    auto page = [](int tab) { return std::vector<ScriptCommand>{tap("tab" + std::to_string(tab)), wait(0.4)}; };
+    auto page = [](int tab) {
+        return std::vector<ScriptCommand>{tap("tab" + std::to_string(tab)), wait(0.4)};
+    };
     auto then = [](std::vector<ScriptCommand> c, std::vector<ScriptCommand> more) {
         c.insert(c.end(), more.begin(), more.end());
         return c;
@@ -343,18 +370,23 @@ Move Player::mainScreen(const PlayerView& v) {
         const std::string row = "talkItem" + std::to_string(id);
         if (has(lost, id)) {
             const CharacterRow* c = v.content.character(sex + std::to_string(id));
-            const long long ends = num(rows, sex + "countdown" + std::to_string(id), 0) + (c ? c->failed_cd : 0) * 60;
+            const long long ends =
+                num(rows, sex + "countdown" + std::to_string(id), 0) + (c ? c->failed_cd : 0) * 60;
             const bool free = v.now >= ends;
             if (free || diamonds >= 40) {
-                m.push_back({free ? 6.0 : 0.7, makeMove("redate", sex + std::to_string(id) + (free ? " (free)" : " (paid)"),
-                                                     then(page(1), {tapRow(row), wait(0.6)}))});
+                m.push_back(
+                    {free ? 6.0 : 0.7,
+                     makeMove("redate", sex + std::to_string(id) + (free ? " (free)" : " (paid)"),
+                              then(page(1), {tapRow(row), wait(0.6)}))});
                 useful |= free;
             }
         } else if (turn && (sms > 0 || p >= kLines - 3)) {
-            m.push_back({8, makeMove("open", sex + std::to_string(id), then(page(1), {tapRow(row), wait(0.8)}))});
+            m.push_back({8, makeMove("open", sex + std::to_string(id),
+                                     then(page(1), {tapRow(row), wait(0.8)}))});
             useful = true;
         } else if (!turn && p <= kLines) {
-            m.push_back({0.6, makeMove("open", sex + std::to_string(id) + " (awaiting)", then(page(1), {tapRow(row), wait(0.8)}))});
+            m.push_back({0.6, makeMove("open", sex + std::to_string(id) + " (awaiting)",
+                                       then(page(1), {tapRow(row), wait(0.8)}))});
         }
     }
     const long long guide = num(rows, "guidetype", 1);
@@ -362,22 +394,31 @@ Move Player::mainScreen(const PlayerView& v) {
     const long long shakes = num(rows, sex + "shakecounts", 0);
     if (shakes < 9 && guide >= 8 && guide < 100) {
         const bool ready = s.shown("shakeBadge") || s.shown("findBadge");
-        m.push_back({ready ? 5.0 : 1.0, makeMove("shake", "the shake screen", then(page(3), {tap("shakeEntry"), wait(0.6)}))});
+        m.push_back({ready ? 5.0 : 1.0, makeMove("shake", "the shake screen",
+                                                 then(page(3), {tap("shakeEntry"), wait(0.6)}))});
         useful |= ready && talk.size() < 4;
     }
     const auto pool = ids(rows, sex + "remainsweepids");
     const bool poolLeft = rows.count(sex + "remainsweepids") == 0 || !pool.empty();
     if (gatesOpen && poolLeft) {
-        m.push_back({diamonds >= 100 ? 4.0 : 0.8, makeMove("sweep", "the scan screen", then(page(3), {tap("sweepEntry"), wait(0.6)}))});
+        m.push_back(
+            {diamonds >= 100 ? 4.0 : 0.8,
+             makeMove("sweep", "the scan screen", then(page(3), {tap("sweepEntry"), wait(0.6)}))});
         useful |= diamonds >= 100;
     }
     if (guide >= 5 && guide < 100) {
-        m.push_back({s.shown("findBadge") ? 2.5 : 0.6, makeMove("circle", "the friend circle", then(page(3), {tap("circleEntry"), wait(1.5)}))});
-        m.push_back({diamonds >= 30 ? 1.0 : 0.2, makeMove("giftshop", "the gift shop", then(page(3), {tap("jingpinEntry"), wait(0.6)}))});
+        m.push_back({s.shown("findBadge") ? 2.5 : 0.6,
+                     makeMove("circle", "the friend circle",
+                              then(page(3), {tap("circleEntry"), wait(1.5)}))});
+        m.push_back({diamonds >= 30 ? 1.0 : 0.2,
+                     makeMove("giftshop", "the gift shop",
+                              then(page(3), {tap("jingpinEntry"), wait(0.6)}))});
     }
     if (!keep.empty()) {
         const int id = keep[static_cast<std::size_t>(pick(static_cast<int>(keep.size())))];
-        m.push_back({2.0, makeMove("contact", sex + std::to_string(id), then(page(2), {tapRow("keepItem" + std::to_string(id)), wait(0.6)}))});
+        m.push_back(
+            {2.0, makeMove("contact", sex + std::to_string(id),
+                           then(page(2), {tapRow("keepItem" + std::to_string(id)), wait(0.6)}))});
     }
     // The shop: claims (the badge says one is ready), SMS for diamonds.
     {
@@ -390,25 +431,34 @@ Move Player::mainScreen(const PlayerView& v) {
         useful |= ready;
     }
     if (diamonds >= 20) {
-        const int card = diamonds >= 200 && chance(0.3) ? 3 : diamonds >= 100 && chance(0.4) ? 2 : 1;
-        m.push_back({sms < 15 ? 3.0 : 0.3, makeMove("sms", "exchange card " + std::to_string(card),
-                                                 then(page(4), {tap("subTab3"), wait(0.5), tap("smsCard" + std::to_string(card)), wait(1.2)}))});
+        const int card = diamonds >= 200 && chance(0.3)   ? 3
+                         : diamonds >= 100 && chance(0.4) ? 2
+                                                          : 1;
+        m.push_back({sms < 15 ? 3.0 : 0.3,
+                     makeMove("sms", "exchange card " + std::to_string(card),
+                              then(page(4), {tap("subTab3"), wait(0.5),
+                                             tap("smsCard" + std::to_string(card)), wait(1.2)}))});
     }
     // The free diamonds' rewarded video (simulated on the desktop, when the settings offer it).
     if (diamonds < 150) {
         m.push_back({diamonds < 100 ? 3.0 : 0.5,
                      makeMove("video", "free diamonds",
-                              then(page(4), {tap("subTab2"), wait(0.5), command("tap-if", {"diamondCard"}), wait(4, 10)}))});
+                              then(page(4), {tap("subTab2"), wait(0.5),
+                                             command("tap-if", {"diamondCard"}), wait(4, 10)}))});
     }
     // Time: wait with the game open, close it and come back later, or restart at once.
-    m.push_back({useful ? 0.8 : 4.0, makeMove("wait", "with the game open", {wait(60.0 + pick(900), 1)})});
+    m.push_back(
+        {useful ? 0.8 : 4.0, makeMove("wait", "with the game open", {wait(60.0 + pick(900), 1)})});
     const long long away = chance(0.3) ? 3600LL * (6 + pick(30)) : 300LL + pick(7200);
-    m.push_back({useful ? 0.5 : 4.0, makeMove("away", "closes the game for " + std::to_string(away) + " s",
-                                           {command("skip", {std::to_string(away)}), command("restart"), wait(2)})});
+    m.push_back({useful ? 0.5 : 4.0,
+                 makeMove("away", "closes the game for " + std::to_string(away) + " s",
+                          {command("skip", {std::to_string(away)}), command("restart"), wait(2)})});
     m.push_back({0.3, makeMove("restart", "at once", {command("restart"), wait(2)})});
     m.push_back({0.3, makeMove("tour", "every page", {command("tour")})});
-    m.push_back({wantsOtherCast(v) ? 30.0 : 0.15, makeMove("settings", "the settings", {tap("settingBtn"), wait(0.6)})});
-    if (s.shown("talkEmpty") || s.shown("keepEmpty")) m.push_back({0.2, makeMove("wait", "an empty page", {wait(1)})});
+    m.push_back({wantsOtherCast(v) ? 30.0 : 0.15,
+                 makeMove("settings", "the settings", {tap("settingBtn"), wait(0.6)})});
+    if (s.shown("talkEmpty") || s.shown("keepEmpty"))
+        m.push_back({0.2, makeMove("wait", "an empty page", {wait(1)})});
     return choose(std::move(m));
 }
 

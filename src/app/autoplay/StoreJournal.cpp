@@ -44,7 +44,8 @@ std::vector<std::string> splitTabs(const std::string& s) {
     std::size_t start = 0;
     while (true) {
         std::size_t tab = s.find('\t', start);
-        parts.push_back(s.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        parts.push_back(
+            s.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
         if (tab == std::string::npos) break;
         start = tab + 1;
     }
@@ -101,8 +102,8 @@ JournalReplay replayJournal(const std::string& path) {
         replay.lastSeq = std::max(replay.lastSeq, seq);
         if (kind == 'B') {
             auto parts = splitTabs(text);
-            const long long count = std::strtoll(parts[0].c_str() + parts[0].rfind(' ') + 1,
-                                                 nullptr, 10);
+            const long long count =
+                std::strtoll(parts[0].c_str() + parts[0].rfind(' ') + 1, nullptr, 10);
             if (static_cast<long long>(parts.size()) != 1 + 2 * count) continue;  // cut short
             StoreRows writes;
             for (std::size_t i = 1; i + 1 < parts.size(); i += 2)

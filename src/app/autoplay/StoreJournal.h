@@ -58,10 +58,10 @@ struct JournalReplay {
 
 // The store compared with the journal after a restart.
 struct JournalCheck {
-    long long actions = 0;          // acknowledged actions checked
-    std::vector<std::string> lost;  // keys whose acknowledged value is not in the store
-    std::vector<std::string> extra;  // keys the store holds that no action wrote
-    bool torn = false;               // the action in doubt was kept in part
+    long long actions = 0;            // acknowledged actions checked
+    std::vector<std::string> lost;    // keys whose acknowledged value is not in the store
+    std::vector<std::string> extra;   // keys the store holds that no action wrote
+    bool torn = false;                // the action in doubt was kept in part
     std::optional<bool> inDoubtKept;  // whether the action in doubt is in the store
     [[nodiscard]] bool inDoubt() const { return inDoubtKept.has_value(); }
     [[nodiscard]] bool ok() const { return lost.empty() && extra.empty() && !torn; }
