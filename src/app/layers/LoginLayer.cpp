@@ -143,7 +143,7 @@ void LoginLayer::onSaveBtn() {
             nameInput_->setString(name_);
         }
     }
-    if (Engine* engine = Engine::current()) {
+    if (Engine* engine = game_.engine()) {
         engine->spriteFrames().removeSpriteFrames("img/ui_boy.plist");
         engine->spriteFrames().removeSpriteFrames("img/ui_girl.plist");
         engine->spriteFrames().addSpriteFrames("img/ui_" + role_ + ".plist",

@@ -205,7 +205,7 @@ void ShakeLayer::onAccelerometer(double x, double y, double z) {
 
 void ShakeLayer::playSound(const char* path) {
     if (!game_.save().getSoundEnable()) return;
-    if (Engine* engine = Engine::current()) engine->sound().playEffect(path);
+    if (Engine* engine = game_.engine()) engine->sound().playEffect(path);
 }
 
 void ShakeLayer::onPlay() {

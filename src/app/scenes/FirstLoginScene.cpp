@@ -143,7 +143,7 @@ void FirstLoginScene::onEnterBtn() {
 }
 
 bool FirstLoginScene::saveData() {
-    if (Engine* engine = Engine::current()) {
+    if (Engine* engine = game_.engine()) {
         engine->spriteFrames().addSpriteFrames("img/ui_" + role_ + ".plist",
                                                "img/ui_" + role_ + ".png");
     }

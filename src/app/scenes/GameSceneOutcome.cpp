@@ -18,7 +18,7 @@ namespace hl {
 
 void GameScene::playSound(const std::string& path, bool always) {
     if (path.empty() || (!always && !game_.save().getSoundEnable())) return;
-    if (Engine* engine = Engine::current()) engine->sound().playEffect(path);
+    if (Engine* engine = game_.engine()) engine->sound().playEffect(path);
 }
 
 void GameScene::showResultAnimation(const std::string& score) {

@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
 
 namespace hl {
 namespace {
 
 SpriteFramePtr resolveFrame(const std::string& reference) {
     if (reference.empty()) return nullptr;
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     return engine ? engine->spriteFrames().resolve(reference) : nullptr;
 }
 
