@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Engine.h"
 #include "engine/base/Utf8.h"
 #include "engine/node/Label.h"
 #include "engine/node/NodeResources.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Engine.h"
 #include "engine/text/LineBreaker.h"
 
 namespace hl {

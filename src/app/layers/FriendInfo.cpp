@@ -12,7 +12,7 @@
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
 #include "platform/log/Log.h"

@@ -10,8 +10,8 @@
 #include "app/rules/DateOutcome.h"
 #include "app/scenes/GameScene.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/runtime/Engine.h"
 #include "platform/clock/Clock.h"
 
 namespace hl {

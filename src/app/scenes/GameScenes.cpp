@@ -11,7 +11,7 @@
 #include "app/scenes/TutorialChain.h"
 #include "app/scenes/WelcomeScene.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "engine/ui/Overlays.h"
 #include "platform/shell/Shell.h"
 

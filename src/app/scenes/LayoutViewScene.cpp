@@ -2,7 +2,7 @@
 
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/SceneKit.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "platform/log/Log.h"
 
 namespace hl {

@@ -6,7 +6,7 @@
 #include "app/network/HttpRequest.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"
 

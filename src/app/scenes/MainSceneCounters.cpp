@@ -7,8 +7,8 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 namespace {

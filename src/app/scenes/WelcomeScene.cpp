@@ -2,8 +2,8 @@
 
 #include "app/GameContext.h"
 #include "app/MyApp.h"
-#include "engine/app/Engine.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"
 #include "platform/video/VideoPlayer.h"

@@ -1,7 +1,7 @@
 #include "engine/gallery/GalleryArt.h"
 
-#include "engine/app/Engine.h"
 #include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Shapes.h"
 #include "platform/log/Log.h"
 

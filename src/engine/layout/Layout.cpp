@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Engine.h"
 #include "engine/layout/Palette.h"
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/NodeResources.h"
 #include "engine/node/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Engine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ListView.h"

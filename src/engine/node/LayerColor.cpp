@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/app/Engine.h"
 #include "engine/node/NodeResources.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 namespace {

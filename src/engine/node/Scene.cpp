@@ -1,7 +1,7 @@
 #include "engine/node/Scene.h"
 
-#include "engine/app/Engine.h"
 #include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/app/Engine.h"
 #include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 namespace {

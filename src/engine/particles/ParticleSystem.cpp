@@ -6,8 +6,8 @@
 #include <numbers>
 #include <pugixml.hpp>
 
-#include "engine/app/Engine.h"
 #include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"
 

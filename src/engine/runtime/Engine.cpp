@@ -1,4 +1,4 @@
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 
 #include "engine/node/NodeResources.h"
 #include "platform/audio/AudioDevice.h"

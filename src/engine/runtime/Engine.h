@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/app/Director.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Director.h"
 #include "engine/text/FontCache.h"
 #include "platform/image/ImagePreload.h"
 
