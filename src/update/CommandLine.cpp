@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/app/EngineApp.h"
+#include "engine/runtime/EngineApp.h"
 
 namespace hl {
 
