@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "engine/node/Node.h"
 #include "engine/node/Scene.h"
 
