@@ -12,10 +12,10 @@
 #include "app/autoplay/ScreenReader.h"
 #include "app/items/ContentTables.h"
 #include "app/utils/SaveStore.h"
+#include "engine/headless/HeadlessDriver.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/GameHost.h"
-#include "engine/headless/HeadlessDriver.h"
 #include "platform/clock/Clock.h"
 
 namespace hl {

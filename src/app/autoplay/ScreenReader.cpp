@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/runtime/Director.h"
 #include "engine/node/Node.h"
 #include "engine/node/Scene.h"
+#include "engine/runtime/Director.h"
 
 namespace hl {
 
