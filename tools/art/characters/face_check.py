@@ -34,8 +34,10 @@ def read_rgba(path):
 
 class Figure:
     def __init__(self, folder):
-        self.sk = json.load(open(os.path.join(folder, "skeleton.json"), encoding="utf-8"))
-        self.at = json.load(open(os.path.join(folder, "skeleton.atlas"), encoding="utf-8"))
+        with open(os.path.join(folder, "skeleton.json"), encoding="utf-8") as fh:
+            self.sk = json.load(fh)
+        with open(os.path.join(folder, "skeleton.atlas"), encoding="utf-8") as fh:
+            self.at = json.load(fh)
         self.tw, self.th, self.px = read_rgba(os.path.join(folder, self.at["image"]))
         self.size = self.sk["size"]
         bones = {b["name"]: b for b in self.sk["bones"]}
