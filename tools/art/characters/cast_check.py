@@ -115,7 +115,8 @@ def main():
     with open(a.npc, encoding="utf-8") as f:
         npc = json.load(f)
     try:
-        grids = {key: cells(os.path.join(a.res, row["icon2"])) for key, row in npc.items()}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=6) as ex:
+            grids = dict(zip(npc, ex.map(lambda row: cells(os.path.join(a.res, row["icon2"])), npc.values())))
         if a.sheet:
             write_sheet(npc, a.res, a.sheet)
     except (RuntimeError, KeyError) as e:
