@@ -86,7 +86,8 @@ class GameSceneBed {
     // Builds the game (the record is loaded, the scenes registered) without entering a scene.
     GameContext& start() {
         stop();
-        content = ContentTables::fromTexts(fixture.texts());
+        content =
+            realContent ? ContentTables::load(files_) : ContentTables::fromTexts(fixture.texts());
         GameServices services;
         services.kv = std::make_unique<KvView>(failing);
         services.records = std::make_unique<RecordView>(records);
@@ -225,6 +226,7 @@ class GameSceneBed {
     MemoryRecordStore records;
     ContentFixture fixture;
     std::shared_ptr<const ContentSource> content;
+    bool realContent = false;  // the packaged tables of the build tree instead of the fixture
     std::map<std::string, std::string> onlineParams;
     nlohmann::json settings = nlohmann::json::object();  // the game's settings for start()
     bool realHttp = false;  // libcurl to a real server on 127.0.0.1 instead of no network
