@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 
@@ -70,7 +71,7 @@ Image ringImage(int size, float radius, float width, Color3B color) {
 }
 
 SpriteFramePtr ensureFrame(const std::string& name, Image (*make)()) {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     if (!engine) return nullptr;
     if (auto f = engine->spriteFrames().find(name)) return f;
     auto tex = engine->textures().add("generated:" + name, make());
