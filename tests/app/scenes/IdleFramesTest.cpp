@@ -8,8 +8,8 @@
 #include <cctype>
 #include <functional>
 
-#include "engine/app/Director.h"
 #include "engine/render/DrawList.h"
+#include "engine/runtime/Director.h"
 #include "scenes/GameSceneFixture.h"
 
 namespace hl::test {
