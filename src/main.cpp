@@ -8,7 +8,7 @@
 
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/LoadingScene.h"
-#include "engine/app/EngineApp.h"
+#include "engine/runtime/EngineApp.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/DataDirLock.h"
 #include "platform/fs/FileUtils.h"

@@ -5,7 +5,6 @@
 #include <memory>
 
 #include "engine/action/Action.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gallery/GalleryScene.h"
 #include "engine/node/Label.h"
@@ -13,6 +12,7 @@
 #include "engine/node/NineSlice.h"
 #include "engine/node/Sprite.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/PlaceholderArt.h"
 #include "engine/ui/Shapes.h"
 #include "platform/fs/FileUtils.h"

@@ -7,6 +7,7 @@
 #include "app/items/ContentSource.h"
 #include "app/network/HttpRequest.h"
 #include "app/utils/SaveStore.h"
+#include "engine/core/SceneStage.h"
 #include "engine/core/Scheduler.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
@@ -122,6 +123,10 @@ const ContentSource& GameContext::content() const {
 
 void GameContext::setContent(std::shared_ptr<const ContentSource> content) {
     if (content) services_.content = std::move(content);
+}
+
+Engine* GameContext::engine() const {
+    return stage_ ? stage_->engine() : nullptr;
 }
 
 SceneCallbacks& GameContext::runningScene() {

@@ -22,6 +22,7 @@ namespace hl {
 class Clock;
 class ContentSource;
 class DataManager;
+class Engine;
 class HttpRequest;
 class MyApp;
 class SaveStore;
@@ -109,6 +110,8 @@ class GameContext {
     // Where scenes are shown (the engine's director); null without an engine.
     void setStage(SceneStage* stage) { stage_ = stage; }
     [[nodiscard]] SceneStage* stage() const { return stage_; }
+    // The stage's engine (caches, sound): nullptr without a stage or on one without an engine.
+    [[nodiscard]] Engine* engine() const;
     // The running scene's callbacks; set by the scene switch.
     void setRunningScene(SceneCallbacks* scene) { runningScene_ = scene; }
     [[nodiscard]] SceneCallbacks& runningScene();

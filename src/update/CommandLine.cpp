@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/app/EngineApp.h"
+#include "engine/runtime/EngineApp.h"
 
 namespace hl {
 

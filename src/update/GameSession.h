@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/app/GameHost.h"
+#include "engine/runtime/GameHost.h"
 #include "update/CommandLine.h"
 
 namespace hl {

@@ -11,7 +11,29 @@ script follows the content as writers change it.
 usage: discovery_script.py NPC_JSON CHAT_JSON FIRST_DATE_TXT OUT_TXT
 """
 import json
+import os
+import re
 import sys
+
+
+def script_lines(path, params=()):
+    """The commands of a script with its includes expanded, as the headless driver reads them:
+    `include FILE ARG...` relative to the including file, `$1`..`$9` its arguments."""
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    out = []
+    for line in text.splitlines():
+        line = re.sub(r"\$([1-9])",
+                      lambda m: params[int(m.group(1)) - 1] if int(m.group(1)) <= len(params)
+                      else "", line)
+        if not line or line.startswith("#"):
+            continue
+        if line.startswith("include "):
+            words = line.split()
+            out += script_lines(os.path.join(os.path.dirname(path), words[1]), words[2:])
+        else:
+            out.append(line)
+    return out
 
 
 def picks(chat, key, best):
@@ -50,8 +72,7 @@ def main():
         npc = json.load(f)
     with open(chat_path, encoding="utf-8") as f:
         chat = json.load(f)
-    with open(first_path, encoding="utf-8") as f:
-        first = [l for l in f.read().splitlines() if l and not l.startswith("#")]
+    first = script_lines(first_path)
     first = first[:first.index("expect-text 通讯录") + 1]
     cd3 = int(npc["girl3"]["failed_cd"]) * 60
 

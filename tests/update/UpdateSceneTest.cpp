@@ -6,10 +6,10 @@
 #include <thread>
 
 #include "app/GameContext.h"
-#include "engine/app/Director.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 #include "update/UpdateScene.h"

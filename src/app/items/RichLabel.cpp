@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Engine.h"
 #include "engine/base/Utf8.h"
 #include "engine/node/Label.h"
+#include "engine/node/NodeResources.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Engine.h"
 #include "engine/text/LineBreaker.h"
 
 namespace hl {
@@ -72,7 +73,7 @@ std::shared_ptr<RichLabel> RichLabel::create(const std::string& text, float widt
 void RichLabel::build() {
     removeAllChildren();
     elements_ = parseRichText(params_.text);
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     const int px = std::max(1, static_cast<int>(std::lround(params_.size)));
     FontCache* fonts = engine && engine->fonts().available() ? &engine->fonts() : nullptr;
     lineHeight_ = fonts ? fonts->lineHeight(px) : params_.size * 1.4f;

@@ -12,7 +12,7 @@
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
 #include "platform/log/Log.h"
@@ -180,7 +180,7 @@ void FriendInfo::bindLayout() {
         auto tab = bindNode<Button>(*layout_, "tab" + std::to_string(k));
         onTouchDown(*tab, [this, k] {
             if (k == 1) {
-                if (Engine* e = Engine::current()) {
+                if (Engine* e = game_.engine()) {
                     e->sound().stopAllEffects();
                     if (row_ && !row_->sound2.empty()) e->sound().playEffect(row_->sound2);
                 }
@@ -315,7 +315,7 @@ void FriendInfo::onExit() {
     // ends the game before its screens).
     const bool gameRuns = GameContext::exists() && &GameContext::current() == &game_;
     if (gameRuns && game_.hasApp()) game_.app().dm().PlayVideo(kAdKindBanner);
-    if (Engine* e = Engine::current()) e->sound().stopAllEffects();
+    if (director()) director()->engine()->sound().stopAllEffects();
     Node::onExit();
 }
 

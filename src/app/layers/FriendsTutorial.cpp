@@ -3,7 +3,7 @@
 #include "app/GameContext.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainScene.h"
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 
 namespace hl {
 

@@ -9,11 +9,11 @@
 #include "app/layers/GameEffects.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Shapes.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Tap.h"
@@ -86,7 +86,7 @@ void GameLayer::build() {
     setContentSize(view_);
     auto background = LayerColor::create({0, 0, 0, kTranscriptVeil}, view_.width, view_.height);
     addChild(background, -1);
-    if (Engine* engine = Engine::current(); engine && engine->fonts().available()) {
+    if (Engine* engine = deps_.engine; engine && engine->fonts().available()) {
         fontLineHeight_ = engine->fonts().lineHeight(static_cast<int>(kFontSize));
     }
     list_ = ListView::create(view_, ScrollView::Direction::Vertical);
@@ -259,9 +259,10 @@ std::shared_ptr<Node> GameLayer::makeVoiceBubble(Node& item, float h) {
 }
 
 void GameLayer::onSoundBtnClick() {
-    if (deps_.sound) {
-        deps_.sound->stopAllEffects();
-        if (deps_.row && !deps_.row->sound[0].empty()) deps_.sound->playEffect(deps_.row->sound[0]);
+    if (deps_.engine) {
+        deps_.engine->sound().stopAllEffects();
+        if (deps_.row && !deps_.row->sound[0].empty())
+            deps_.engine->sound().playEffect(deps_.row->sound[0]);
     }
     if (auto* wave = dynamic_cast<AnimationNode*>(soundSk_.get())) wave->play("Play", false);
     if (!deps_.save.getIsHeard(sex_, charId_)) {

@@ -10,10 +10,10 @@ namespace hl {
 
 class Clock;
 class ContentSource;
+class Engine;
 class Label;
 class ListView;
 class SaveStore;
-class SoundPlayer;
 class Sprite;
 struct CharacterRow;
 
@@ -35,7 +35,7 @@ class GameLayer : public Node {
         const Clock& clock;
         const ContentSource& content;
         const CharacterRow* row;  // nullptr: no icon, voice or duration
-        SoundPlayer* sound;       // nullptr: silent
+        Engine* engine;           // nullptr: silent, text measured without a font
     };
 
     GameLayer(Deps deps, std::string sex, int charId, Size view);

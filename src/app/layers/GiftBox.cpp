@@ -12,7 +12,7 @@
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Tap.h"

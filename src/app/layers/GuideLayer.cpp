@@ -111,6 +111,9 @@ void GuideLayer::placeFigure() {
 // the hole's centre.
 void GuideLayer::pulseHand() {
     const Vec2 tip{hole_.x + hole_.width / 2, hole_.y + hole_.height / 2};
+    // A control scrolled out of view (a voice message above a long transcript) gets no hand: it
+    // would beat off screen, and keep the frames coming, where the player cannot see it.
+    if (tip.x < 0 || tip.x > 640 || tip.y < 0 || tip.y > height_) return;
     hand_->setPosition(tip.x, tip.y);
     // Near the bottom edge the hand points down from above, so that all of it stays on screen.
     const float below = hand_->getContentSize().height * hand_->getAnchorPoint().y * 1.3f;

@@ -7,11 +7,11 @@
 #include "app/items/ContentTables.h"
 #include "app/network/HttpRequest.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Engine.h"
 #include "engine/layout/Layout.h"
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Engine.h"
 #include "engine/text/UnicodeText.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
@@ -143,7 +143,7 @@ void LoginLayer::onSaveBtn() {
             nameInput_->setString(name_);
         }
     }
-    if (Engine* engine = Engine::current()) {
+    if (Engine* engine = game_.engine()) {
         engine->spriteFrames().removeSpriteFrames("img/ui_boy.plist");
         engine->spriteFrames().removeSpriteFrames("img/ui_girl.plist");
         engine->spriteFrames().addSpriteFrames("img/ui_" + role_ + ".plist",

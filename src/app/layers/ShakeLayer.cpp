@@ -9,9 +9,9 @@
 #include "app/scenes/MainScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/app/Engine.h"
 #include "engine/core/SceneStage.h"
 #include "engine/node/Label.h"
+#include "engine/runtime/Engine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
@@ -205,7 +205,7 @@ void ShakeLayer::onAccelerometer(double x, double y, double z) {
 
 void ShakeLayer::playSound(const char* path) {
     if (!game_.save().getSoundEnable()) return;
-    if (Engine* engine = Engine::current()) engine->sound().playEffect(path);
+    if (Engine* engine = game_.engine()) engine->sound().playEffect(path);
 }
 
 void ShakeLayer::onPlay() {

@@ -9,9 +9,9 @@
 #include "app/scenes/MainScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/app/Engine.h"
 #include "engine/node/Label.h"
 #include "engine/node/NineSlice.h"
+#include "engine/runtime/Engine.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
@@ -106,7 +106,7 @@ void SweepLayer::saosaosao() {
     }
     game_.globals().notifyChangeData = true;
     if (game_.save().getSoundEnable()) {
-        if (Engine* engine = Engine::current())
+        if (Engine* engine = game_.engine())
             soundId_ = engine->sound().playEffect(kScanSound, true);
     }
     scanning_ = true;
@@ -236,7 +236,7 @@ void SweepLayer::stopTimer() {
 
 void SweepLayer::stopSound() {
     if (soundId_ == 0) return;
-    if (Engine* engine = Engine::current()) engine->sound().stopEffect(soundId_);
+    if (director()) director()->engine()->sound().stopEffect(soundId_);
     soundId_ = 0;
 }
 

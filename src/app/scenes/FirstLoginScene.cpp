@@ -9,8 +9,8 @@
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/widgets/Tap.h"
 #include "platform/log/Log.h"
@@ -143,7 +143,7 @@ void FirstLoginScene::onEnterBtn() {
 }
 
 bool FirstLoginScene::saveData() {
-    if (Engine* engine = Engine::current()) {
+    if (Engine* engine = game_.engine()) {
         engine->spriteFrames().addSpriteFrames("img/ui_" + role_ + ".plist",
                                                "img/ui_" + role_ + ".png");
     }

@@ -19,12 +19,12 @@
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
-#include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
 #include "engine/widgets/Tap.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
@@ -113,7 +113,7 @@ void registerGameScene(GameContext& game, MyApp& app, ConversationGuideFactory g
 }
 
 void GameScene::ensureSheets() {
-    Engine* engine = Engine::current();
+    Engine* engine = game_.engine();
     if (!engine) return;
     SpriteFrameCache& frames = engine->spriteFrames();
     const std::pair<const char*, std::string> sheets[] = {
@@ -152,8 +152,7 @@ std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string&
 }
 
 void GameScene::buildTranscript(float bottom, float top) {
-    GameLayer::Deps deps{game_.save(), game_.clock(), game_.content(), row_,
-                         Engine::current() ? &Engine::current()->sound() : nullptr};
+    GameLayer::Deps deps{game_.save(), game_.clock(), game_.content(), row_, game_.engine()};
     gameLayer_ = GameLayer::create(deps, sex_, charId_, {getContentSize().width, top - bottom});
     gameLayer_->setName("transcript");
     gameLayer_->setPosition(0, bottom);
@@ -234,7 +233,8 @@ void GameScene::onEnter() {
 void GameScene::onExit() {
     unscheduleUpdate();
     header_->status().stop();
-    if (Engine* engine = Engine::current()) engine->sound().stopAllEffects();
+    // The game may be gone already (a restart ends it before its screens); the stage is not.
+    if (director()) director()->engine()->sound().stopAllEffects();
     Scene::onExit();
 }
 

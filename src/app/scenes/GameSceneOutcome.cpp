@@ -10,15 +10,15 @@
 #include "app/rules/DateOutcome.h"
 #include "app/scenes/GameScene.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/runtime/Engine.h"
 #include "platform/clock/Clock.h"
 
 namespace hl {
 
 void GameScene::playSound(const std::string& path, bool always) {
     if (path.empty() || (!always && !game_.save().getSoundEnable())) return;
-    if (Engine* engine = Engine::current()) engine->sound().playEffect(path);
+    if (Engine* engine = game_.engine()) engine->sound().playEffect(path);
 }
 
 void GameScene::showResultAnimation(const std::string& score) {

@@ -11,7 +11,7 @@
 #include "app/scenes/TutorialChain.h"
 #include "app/scenes/WelcomeScene.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "engine/ui/Overlays.h"
 #include "platform/shell/Shell.h"
 
@@ -73,7 +73,8 @@ void registerLayoutView(GameContext& game, MyApp& app, const std::string& name) 
     GameContext* g = &game;
     app.registerScene(name, [g](const SceneArgs& a) {
         const auto* path = a.empty() ? nullptr : std::get_if<std::string>(&a[0]);
-        return built<LayoutViewScene>(path ? *path : std::string(), g->save().getRoleSex());
+        return built<LayoutViewScene>(g->engine(), path ? *path : std::string(),
+                                      g->save().getRoleSex());
     });
 }
 

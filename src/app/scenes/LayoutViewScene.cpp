@@ -2,14 +2,14 @@
 
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/SceneKit.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "platform/log/Log.h"
 
 namespace hl {
 
-LayoutViewScene::LayoutViewScene(const std::string& path, const std::string& sex) {
+LayoutViewScene::LayoutViewScene(Engine* engine, const std::string& path, const std::string& sex) {
     setName("LayoutView");
-    if (Engine* engine = Engine::current()) {
+    if (engine) {
         for (const auto& sheet : LoadingScene::spriteSheets())
             engine->spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");
         engine->spriteFrames().addSpriteFrames("img/ui_" + sex + ".plist",

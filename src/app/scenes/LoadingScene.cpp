@@ -6,7 +6,7 @@
 #include "app/network/HttpRequest.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"
 
@@ -80,7 +80,7 @@ void LoadingScene::onExit() {
 void LoadingScene::startLoading() {
     // The cache and the search paths are the loop's: look every file up before the thread starts.
     const auto& list = imageList();
-    Engine* engine = Engine::current();
+    Engine* engine = game_.engine();
     std::vector<std::optional<std::string>> files;
     for (const auto& path : list) {
         const bool cached = !engine || engine->textures().find(path);
@@ -135,7 +135,7 @@ void LoadingScene::take(Decoded decoded) {
     const std::size_t index = static_cast<std::size_t>(m_curIndex - 1);
     const std::string& path = imageList()[index];
     if (decoded.image) {
-        if (Engine* engine = Engine::current())
+        if (Engine* engine = game_.engine())
             engine->textures().add(path, std::move(*decoded.image), decoded.file);
     } else if (decoded.found) {
         logLine("LoadingScene", "load", "图片无法读取: " + path);
@@ -156,7 +156,7 @@ void LoadingScene::onLoadingFinished() {
     stopDecoder();
     if (pollTimer_ != 0) unschedule(pollTimer_);
     pollTimer_ = 0;
-    Engine* engine = Engine::current();
+    Engine* engine = game_.engine();
     if (engine) {
         for (const auto& sheet : spriteSheets())
             engine->spriteFrames().addSpriteFrames(sheet + ".plist", sheet + ".png");

@@ -7,8 +7,8 @@
 #include "app/scenes/MainScene.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Engine.h"
 #include "engine/audio/SoundPlayer.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 namespace {
@@ -68,7 +68,7 @@ void MainScene::relaodSmsAndDiaUI() {
 }
 
 void MainScene::showDiamondGain(long long gain) {
-    if (Engine* engine = Engine::current()) engine->sound().playEffect(kGainSound);
+    if (Engine* engine = game_.engine()) engine->sound().playEffect(kGainSound);
     auto toasts = loadScreenLayout(kToastsLayout);
     toasts->fitToHeight(getContentSize().height);
     StatusBar::GainFlight flight{

@@ -2,8 +2,8 @@
 
 #include "app/GameContext.h"
 #include "app/MyApp.h"
-#include "engine/app/Engine.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"
 #include "platform/video/VideoPlayer.h"
@@ -37,8 +37,7 @@ void WelcomeScene::onEnter() {
 void WelcomeScene::onExit() {
     if (timer_ != 0) unschedule(timer_);
     timer_ = 0;
-    if (Engine* engine = Engine::current(); engine && texture_)
-        engine->textures().remove("video:logo");
+    if (director() && texture_) director()->engine()->textures().remove("video:logo");
     Scene::onExit();
 }
 
@@ -54,7 +53,7 @@ void WelcomeScene::startVideo() {
     }
     logState("playing");
     Image first(player_->width(), player_->height());
-    if (Engine* engine = Engine::current()) {
+    if (Engine* engine = game_.engine()) {
         texture_ = engine->textures().add("video:logo", std::move(first));
     } else {
         texture_ = std::make_shared<Texture>(std::move(first), "video:logo");
@@ -95,7 +94,7 @@ void WelcomeScene::showFrame() {
 }
 
 void WelcomeScene::checkNeedUpdate() {
-    if (Engine* engine = Engine::current()) engine->sound().stopAllEffects();
+    if (Engine* engine = game_.engine()) engine->sound().stopAllEffects();
     game_.app().enterScene("LoadingScene");
 }
 

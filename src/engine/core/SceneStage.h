@@ -8,6 +8,7 @@
 
 namespace hl {
 
+class Engine;
 class Scene;  // the engine's scene node
 
 // One argument of a scene entry: scenes are entered by name with a short list of these.
@@ -31,6 +32,9 @@ class SceneStage {
     // function stops them. Stages without a device ignore it.
     using AccelerometerFn = std::function<void(double x, double y, double z)>;
     virtual void setAccelerometerListener(AccelerometerFn fn) { (void)fn; }
+    // The engine whose caches, sound and director the scenes shown here use; nullptr on a stage
+    // without one (a test's fake), where screens draw no pictures and play no sound.
+    [[nodiscard]] virtual Engine* engine() { return nullptr; }
 };
 
 // Reads an argument as a number (0 when absent or of another kind).

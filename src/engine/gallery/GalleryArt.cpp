@@ -1,6 +1,7 @@
 #include "engine/gallery/GalleryArt.h"
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Shapes.h"
 #include "platform/log/Log.h"
 
@@ -98,7 +99,7 @@ void ensureGalleryFrames() {
 }
 
 SkeletonAssetPtr galleryFigure() {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     if (!engine) return nullptr;
     const std::string key = "generated:gallery_figure.png";
     TexturePtr texture = engine->textures().find(key);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 
 namespace hl {
 

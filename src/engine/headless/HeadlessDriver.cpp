@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
-#include "engine/app/Engine.h"
-#include "engine/app/GameHost.h"
 #include "engine/node/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/GameHost.h"
 #include "platform/clock/Clock.h"
 #include "platform/input/InputEvent.h"
 #include "platform/log/Log.h"

@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "engine/app/Engine.h"
 #include "engine/layout/Palette.h"
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
+#include "engine/node/NodeResources.h"
 #include "engine/node/Sprite.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/runtime/Engine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ListView.h"
@@ -632,7 +633,7 @@ std::shared_ptr<Layout> loadLayoutFromString(const std::string& text, const std:
 }
 
 std::shared_ptr<Layout> loadLayout(const std::string& path) {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     auto text = engine ? engine->files().readText(path) : std::nullopt;
     if (!text) {
         logLine("Layout", "load", "cannot read " + path + "; the layout is empty");

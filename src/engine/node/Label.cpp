@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Engine.h"
 #include "engine/base/Utf8.h"
+#include "engine/node/NodeResources.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Engine.h"
 #include "engine/text/LineBreaker.h"
 #include "platform/log/Log.h"
 
@@ -68,7 +69,7 @@ void Label::setLineHeight(float height) {
 
 float Label::getLineHeight() const {
     if (lineHeight_ > 0) return lineHeight_;
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     return engine ? engine->fonts().lineHeight(pixelSizeOf(fontSize_)) : fontSize_ * 1.4f;
 }
 
@@ -102,7 +103,7 @@ void Label::setContentSize(Size size) {
 void Label::relayout() {
     glyphs_.clear();
     lines_.clear();
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     if (!engine) return;
     FontCache& fonts = engine->fonts();
     const int px = pixelSizeOf(fontSize_);
@@ -142,7 +143,7 @@ void Label::relayout() {
 }
 
 void Label::draw(DrawList& list, const Affine& world, const DrawState& state) {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     if (!engine || glyphs_.empty()) return;
     FontCache& fonts = engine->fonts();
     // Glyphs are rasterised at the window's pixel size so text stays sharp when scaled.
@@ -178,7 +179,7 @@ std::shared_ptr<LabelAtlas> LabelAtlas::create(const std::string& text,
                                                const std::string& charMapFile, int itemWidth,
                                                int itemHeight, char startChar) {
     auto l = std::make_shared<LabelAtlas>();
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     l->texture_ = engine ? engine->textures().load(charMapFile) : nullptr;
     l->itemW_ = std::max(1, itemWidth);
     l->itemH_ = std::max(1, itemHeight);

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <set>
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 namespace {
 
 Size visibleArea() {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     return engine ? engine->director().visibleSize() : Size(640, 1136);
 }
 
@@ -75,7 +76,7 @@ void HoleLayer::addRectHole(const Rect& hole) {
 }
 
 void HoleLayer::addPictureHole(const std::string& reference, Vec2 center, float scale) {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     if (!engine) return;
     auto frame = engine->spriteFrames().resolve(reference);
     if (!frame || !frame->texture) return;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 
@@ -16,7 +17,7 @@ std::shared_ptr<NineSlice> NineSlice::create(const std::string& reference, Rect 
 }
 
 void NineSlice::setSpriteFrame(const std::string& reference) {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     frame_ = engine ? engine->spriteFrames().resolve(reference) : nullptr;
     if (frame_ && getContentSize() == Size{}) {
         setContentSize(Size(static_cast<float>(frame_->w), static_cast<float>(frame_->h)));

@@ -5,8 +5,8 @@
 #include <numbers>
 
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
 #include "engine/node/Scene.h"
+#include "engine/runtime/Director.h"
 #include "platform/log/Log.h"
 
 namespace hl {

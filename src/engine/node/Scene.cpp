@@ -1,11 +1,12 @@
 #include "engine/node/Scene.h"
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 
 Scene::Scene() {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     contentSize_ = engine ? engine->director().visibleSize() : Size(640, 1136);
 }
 

@@ -2,14 +2,15 @@
 
 #include <cmath>
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 namespace {
 
 SpriteFramePtr resolveFrame(const std::string& reference) {
     if (reference.empty()) return nullptr;
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     return engine ? engine->spriteFrames().resolve(reference) : nullptr;
 }
 

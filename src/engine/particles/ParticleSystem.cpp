@@ -7,7 +7,8 @@
 #include <numbers>
 #include <pugixml.hpp>
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"
 
@@ -18,7 +19,7 @@ constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
 
 // The soft round dot drawn when an effect's texture is missing.
 TexturePtr fallbackDot() {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     if (!engine) return nullptr;
     const std::string key = "hl:particle-dot";
     if (auto t = engine->textures().find(key)) return t;
@@ -138,7 +139,7 @@ ParticleSystem::~ParticleSystem() = default;
 
 std::shared_ptr<ParticleSystem> ParticleSystem::create(const std::string& plistPath) {
     auto system = std::make_shared<ParticleSystem>();
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     std::optional<std::string> text = engine ? engine->files().readText(plistPath) : std::nullopt;
     if (!text) {
         logLine("Particle", "load", "cannot read " + plistPath);

@@ -1,8 +1,8 @@
 #include "engine/render/FrameCapture.h"
 
-#include "engine/app/Director.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Director.h"
 #include "platform/render/RenderDevice.h"
 
 namespace hl {

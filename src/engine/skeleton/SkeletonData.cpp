@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"
 
@@ -338,7 +339,7 @@ SkeletonAssetPtr makeSkeletonAsset(const std::string& jsonText, const std::strin
 }
 
 SkeletonAssetPtr loadSkeletonAsset(const std::string& jsonPath, const std::string& atlasPath) {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     if (!engine) return nullptr;
     auto jsonText = engine->files().readText(jsonPath);
     if (!jsonText) {

@@ -5,11 +5,11 @@
 #include <memory>
 
 #include "engine/action/Action.h"
-#include "engine/app/Engine.h"
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/NineSlice.h"
 #include "engine/node/Scene.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Shapes.h"
 
 namespace hl {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Shapes.h"
 #include "platform/fs/FileUtils.h"
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/app/Engine.h"
+#include "engine/node/NodeResources.h"
+#include "engine/runtime/Engine.h"
 
 namespace hl {
 
@@ -51,7 +52,7 @@ Image roundCutoutImage(int size, float radius, float ringWidth, Color3B corner, 
 }
 
 SpriteFramePtr ensureFrame(const std::string& name, Image (*make)()) {
-    Engine* engine = Engine::current();
+    Engine* engine = nodeEngine();
     if (!engine) return nullptr;
     if (auto f = engine->spriteFrames().find(name)) return f;
     auto tex = engine->textures().add("generated:" + name, make());

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/app/Director.h"
 #include "engine/base/Utf8.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Director.h"
 #include "engine/text/UnicodeText.h"
 
 namespace hl {

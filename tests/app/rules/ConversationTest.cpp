@@ -59,6 +59,11 @@ TEST_F(ConversationTest, AWholeDatePlayedToSuccessWithTheStoreCheckedEachStage) 
         int button = fixtureButton(s, s < 2 ? "5" : "10");
         auto choice = conv.choose(button);
         ASSERT_TRUE(choice) << "stage " << s + 1;
+        // Written at once: the stage moves on (stage 10 at 90: the success answer), the
+        // impression rises by the option's points, one SMS is spent.
+        EXPECT_EQ(t.save().getCurIndexByNPC("girl", "curIndex3"), s < 9 ? 4 * s + 5 : 41);
+        EXPECT_EQ(t.save().getImpression("girl", 3), s < 2 ? 5 * (s + 1) : 10 * s);
+        EXPECT_EQ(static_cast<int>(hash_list::split(process()).size()), 2 * s + 2);
         EXPECT_EQ(t.save().getSmsNums(), 49 - s);
         EXPECT_EQ(t.save().getAchNumByName("sendsms"), s + 1);
         const int delays[] = {5, 10, 20, 30, 40, 50, 60, 70, 80, 600};

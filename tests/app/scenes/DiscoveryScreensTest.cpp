@@ -8,7 +8,7 @@
 #include "app/layers/SweepLayer.h"
 #include "app/layers/TalkLayer.h"
 #include "app/scenes/MainScene.h"
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "platform/input/InputEvent.h"
 #include "scenes/GameSceneFixture.h"
 

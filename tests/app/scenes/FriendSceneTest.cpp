@@ -8,7 +8,7 @@
 #include "app/scenes/FriendScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "engine/widgets/ListView.h"
 #include "scenes/GameSceneFixture.h"
 

@@ -12,7 +12,7 @@
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "scenes/GameSceneFixture.h"
 
 namespace hl::test {

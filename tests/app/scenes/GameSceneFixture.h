@@ -16,12 +16,12 @@
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/utils/SaveStore.h"
-#include "engine/app/Director.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/headless/Gestures.h"
 #include "engine/node/Scene.h"
 #include "engine/render/FrameCapture.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
 #include "items/ContentFixture.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/audio/AudioDevice.h"
@@ -86,7 +86,8 @@ class GameSceneBed {
     // Builds the game (the record is loaded, the scenes registered) without entering a scene.
     GameContext& start() {
         stop();
-        content = ContentTables::fromTexts(fixture.texts());
+        content =
+            realContent ? ContentTables::load(files_) : ContentTables::fromTexts(fixture.texts());
         GameServices services;
         services.kv = std::make_unique<KvView>(failing);
         services.records = std::make_unique<RecordView>(records);
@@ -225,6 +226,7 @@ class GameSceneBed {
     MemoryRecordStore records;
     ContentFixture fixture;
     std::shared_ptr<const ContentSource> content;
+    bool realContent = false;  // the packaged tables of the build tree instead of the fixture
     std::map<std::string, std::string> onlineParams;
     nlohmann::json settings = nlohmann::json::object();  // the game's settings for start()
     bool realHttp = false;  // libcurl to a real server on 127.0.0.1 instead of no network

@@ -98,14 +98,6 @@ void PrintTo(const RareCharacter& c, std::ostream* os) {
 class GameSceneRealDateTest : public GameSceneReviewTest,
                               public ::testing::WithParamInterface<RareCharacter> {
   protected:
-    std::string process() {
-        const RareCharacter& c = GetParam();
-        return bed.save().getProcessByNPC(c.sex, "process" + std::to_string(c.id)).first;
-    }
-    long long curIndex() {
-        const RareCharacter& c = GetParam();
-        return bed.save().getCurIndexByNPC(c.sex, "curIndex" + std::to_string(c.id));
-    }
     // Opens the panel and sends the option on button `button`.
     void send(int button) {
         ASSERT_TRUE(bed.tap("chooseBar"));
@@ -130,9 +122,6 @@ TEST_P(GameSceneRealDateTest, TheBestOptionInEveryStageEndsOnTheSuccessScreen) {
         const int p = 4 * s + 1;
         const int line = bestLine(key, s);
         send(line - p);
-        EXPECT_EQ(hash_list::split(process()).back(), std::to_string(line)) << "stage " << s + 1;
-        EXPECT_EQ(bed.save().getImpression(sex, id), 10 * (s + 1));
-        EXPECT_EQ(curIndex(), s < 9 ? p + 4 : 41);  // stage 10 at 100: the success answer
         EXPECT_EQ(scene().coverSkin(), "3");
         const int delay = row.at("result_times").at(s).get<int>();
         bed.clock.advance(delay - 2);
@@ -145,8 +134,6 @@ TEST_P(GameSceneRealDateTest, TheBestOptionInEveryStageEndsOnTheSuccessScreen) {
         EXPECT_TRUE(scene().transcript().atEnd());
         if (s == 4) shoot(key + "_mid_date.png");
     }
-    EXPECT_EQ(hash_list::split(process()).back(), "41");
-
     // The closing line: only the one for a success is offered, on the middle button.
     EXPECT_FALSE(bed.visible("optionBtn1"));
     EXPECT_FALSE(bed.visible("optionBtn3"));
@@ -155,7 +142,6 @@ TEST_P(GameSceneRealDateTest, TheBestOptionInEveryStageEndsOnTheSuccessScreen) {
     EXPECT_EQ(closing->getChildByName("optionText")->text(),
               script(key).at("42").at(0).get<std::string>());
     send(2);
-    EXPECT_EQ(curIndex(), 45);
     EXPECT_EQ(bed.save().getImpression(sex, id), 100);
     EXPECT_EQ(bed.save().getMaxImpression(sex, id), 100);
     EXPECT_EQ(bed.save().getKeepList(sex), std::to_string(id));

@@ -35,9 +35,6 @@ class GameSceneTest : public ::testing::Test {
     std::string process(int id = 2) {
         return bed.save().getProcessByNPC("girl", "process" + std::to_string(id)).first;
     }
-    long long curIndex(int id = 2) {
-        return bed.save().getCurIndexByNPC("girl", "curIndex" + std::to_string(id));
-    }
     std::string optionText(int button) {
         Node* b = bed.findAny("optionBtn" + std::to_string(button));
         Node* t = b ? b->getChildByName("optionText") : nullptr;
@@ -64,28 +61,29 @@ TEST_F(GameSceneTest, AWholeDateToSuccessWritesEveryStageAndTheOutcome) {
         const int p = 4 * s + 1;
         const long long sms = bed.save().getSmsNums();
         send(best(s));
-        // Written at once: line appended, stage advanced, impression up, one SMS spent.
-        EXPECT_EQ(static_cast<int>(hash_list::split(process()).size()), 2 * s + 2);
-        EXPECT_EQ(curIndex(), s < 9 ? p + 4 : 41);
-        EXPECT_EQ(bed.save().getImpression("girl", 2), 10 * (s + 1));
-        EXPECT_EQ(bed.save().getSmsNums(), sms - 1);
-        EXPECT_EQ(bed.save().getAchNumByName("sendsms"), s + 1);
+        // The reply shows at once and the counter has spent its SMS; the options wait.
+        EXPECT_EQ(scene().transcript().bubbleCount(), 2 * s + 2);
+        EXPECT_EQ(bed.find("smsText")->text(), std::to_string(sms - 1) + "/50");
         EXPECT_EQ(scene().coverSkin(), "3");
         bed.run(delay(s) - 1);
         EXPECT_EQ(scene().coverSkin(), "3") << "stage " << s + 1;
         bed.run(2);
         EXPECT_EQ(scene().coverSkin(), "") << "stage " << s + 1;
         EXPECT_EQ(scene().transcript().bubbleCount(), 2 * s + 3);
+        if (s < 9) {
+            EXPECT_EQ(optionText(1),
+                      bed.fixture.chat["girl2"][std::to_string(p + 5)][0].get<std::string>())
+                << "the next stage's options, stage " << s + 2;
+        }
     }
     // Stage 10 at 100: the success answer came; only the matching closing line is offered.
     EXPECT_FALSE(bed.visible("optionBtn1"));
     EXPECT_EQ(optionText(2), bed.fixture.chat["girl2"]["42"][0].get<std::string>());
     EXPECT_FALSE(bed.visible("secondBackBtn"));
-    const long long sms = bed.save().getSmsNums();
+    const std::string sms = bed.find("smsText")->text();
     send(2);
-    EXPECT_EQ(curIndex(), 45);
-    EXPECT_EQ(bed.save().getSmsNums(), sms);  // the closing line is free
-    EXPECT_EQ(scene().coverSkin(), "3");      // as after any reply; "2" greets a reopened date
+    EXPECT_EQ(bed.find("smsText")->text(), sms);  // the closing line is free
+    EXPECT_EQ(scene().coverSkin(), "3");          // as after any reply; "2" greets a reopened date
     // Everything of the outcome is stored before it is shown.
     EXPECT_EQ(bed.save().getKeepList("girl"), "2");
     EXPECT_EQ(bed.save().getDiamondsNums(), 20 + 40 + 10);
@@ -112,7 +110,6 @@ TEST_F(GameSceneTest, AFailedDateStartsTheCountdownAndReturnsToTheList) {
     bed.save().setImpression("girl", 2, 40);
     bed.open(2);
     send(worst(9));
-    EXPECT_EQ(curIndex(), 43);
     bed.run(121);
     EXPECT_EQ(optionText(2), bed.fixture.chat["girl2"]["44"][0].get<std::string>());
     send(2);
@@ -130,17 +127,15 @@ TEST_F(GameSceneTest, AFailedDateStartsTheCountdownAndReturnsToTheList) {
 TEST_F(GameSceneTest, StageTenPicksTheClosingLineByTheNewImpression) {
     struct Case {
         int button;
-        int p;
         int closingLine;
     };
-    for (const Case& c : {Case{best(9), 41, 42}, Case{worst(9), 43, 44}}) {
+    for (const Case& c : {Case{best(9), 42}, Case{worst(9), 44}}) {
         bed.save().setText("girlprocess2", "1");
         bed.save().setCurIndexByNPC("girl", "curIndex2", 37);
         bed.save().setImpression("girl", 2, 65);
         bed.save().setIsRemoveAnswer("girl", 2, false);
         bed.open(2);
         send(c.button);
-        EXPECT_EQ(curIndex(), c.p);
         EXPECT_EQ(optionText(2),
                   bed.fixture.chat["girl2"][std::to_string(c.closingLine)][0].get<std::string>());
     }

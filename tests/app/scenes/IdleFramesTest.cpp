@@ -8,8 +8,8 @@
 #include <cctype>
 #include <functional>
 
-#include "engine/app/Director.h"
 #include "engine/render/DrawList.h"
+#include "engine/runtime/Director.h"
 #include "scenes/GameSceneFixture.h"
 
 namespace hl::test {
@@ -62,6 +62,27 @@ void mainPage(GameSceneBed& bed, int page) {
     bed.app().enterScene("MainScene", {page, 1});
 }
 
+// The packaged tables: character 2's date played up to a choice, 21 bubbles in her transcript
+// and the player's turn (her pictures, voice notes and cover figure as the game ships them).
+void realDate(GameSceneBed& bed) {
+    bed.realContent = true;
+    returning(bed);
+    std::string process = "1", times = "12:00";
+    for (int s = 0; s < 10; ++s) {
+        process += "#" + std::to_string(4 * s + 2) + "#" + std::to_string(4 * s + 5);
+        times += "#12:00#12:00";
+    }
+    bed.save().setTalkList("girl", "2#1");
+    bed.save().setText("girlprocess2", process);
+    bed.save().setText("girltimeprocess2", times);
+    bed.save().setCurIndexByNPC("girl", "curIndex2", 44);
+}
+
+void realConversation(GameSceneBed& bed) {
+    realDate(bed);
+    bed.open(2);
+}
+
 TEST_P(IdleFramesTest, DrawsNothingAndSleepsOnceTheOpeningHasEnded) {
     GameSceneBed bed;
     GetParam().open(bed);
@@ -98,6 +119,26 @@ INSTANTIATE_TEST_SUITE_P(
                                [](GameSceneBed& bed) {
                                    returning(bed);
                                    bed.open(1);
+                                   bed.tap("chooseBar");
+                               }},
+                      IdleCase{"packaged message list",
+                               [](GameSceneBed& bed) {
+                                   bed.realContent = true;
+                                   mainPage(bed, 1);
+                               }},
+                      IdleCase{"packaged conversation", realConversation},
+                      IdleCase{"packaged conversation under the voice message step",
+                               [](GameSceneBed& bed) {
+                                   // A player who left the tutorial at its voice message
+                                   // step, whose voice message is now far up the transcript.
+                                   bed.tutorial = true;
+                                   realDate(bed);
+                                   bed.save().setGuideType(2);
+                                   bed.open(2);
+                               }},
+                      IdleCase{"packaged conversation with its options open",
+                               [](GameSceneBed& bed) {
+                                   realConversation(bed);
                                    bed.tap("chooseBar");
                                }}),
     [](const ::testing::TestParamInfo<IdleCase>& info) {

@@ -10,7 +10,7 @@
 #include "app/scenes/FirstLoginScene.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/MainScene.h"
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/widgets/ListView.h"
 #include "scenes/GameSceneFixture.h"

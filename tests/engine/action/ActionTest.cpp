@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/Action.h"
-#include "engine/app/Director.h"
 #include "engine/node/Sprite.h"
+#include "engine/runtime/Director.h"
 #include "support/EngineTestBed.h"
 
 namespace hl {

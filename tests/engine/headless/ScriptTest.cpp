@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/app/EngineApp.h"
-#include "engine/app/GameHost.h"
 #include "engine/gallery/GalleryScene.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/headless/Script.h"
 #include "engine/node/Label.h"
+#include "engine/runtime/EngineApp.h"
+#include "engine/runtime/GameHost.h"
 #include "support/EngineTestBed.h"
 
 namespace hl {

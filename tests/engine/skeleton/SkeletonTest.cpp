@@ -6,7 +6,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "support/EngineTestBed.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/node/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Engine.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/FileUtils.h"

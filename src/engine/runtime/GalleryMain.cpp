@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/EngineApp.h"
-#include "engine/app/GameHost.h"
 #include "engine/core/SceneStage.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gallery/GalleryScene.h"
 #include "engine/node/Scene.h"
+#include "engine/runtime/EngineApp.h"
+#include "engine/runtime/GameHost.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"

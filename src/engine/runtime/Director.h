@@ -98,7 +98,7 @@ class Director final : public SceneStage {
     // The front-most effectively visible node of that name in the running scene, or nullptr.
     [[nodiscard]] Node* findVisible(const std::string& name) const;
 
-    [[nodiscard]] Engine& engine() { return engine_; }
+    [[nodiscard]] Engine* engine() override { return &engine_; }
     [[nodiscard]] Scheduler& scheduler() { return scheduler_; }
     [[nodiscard]] ActionManager& actions() { return actions_; }
 

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "engine/app/Director.h"
 #include "engine/audio/SoundPlayer.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Texture.h"
+#include "engine/runtime/Director.h"
 #include "engine/text/FontCache.h"
 #include "platform/image/ImagePreload.h"
 
@@ -17,10 +17,10 @@ class AudioDevice;
 class FontLibrary;
 
 // The engine's services for one run of the game: resources (textures, sheet frames, fonts),
-// sound and the director. The loop, the headless driver and each engine test build one; while
-// it exists Engine::current() returns it, so that Sprite::create("#frame.png") and Label can
-// reach the caches without being handed them. Building a second one replaces the current one
-// until it is destroyed.
+// sound and the director. The loop, the headless driver and each engine test build one; screens
+// get it from the stage they are shown on. While it exists node factories read its caches
+// (engine/node/NodeResources.h), so that Sprite::create("#frame.png") and Label need no more
+// than their own arguments. Building a second one replaces the first there until it is destroyed.
 class Engine {
   public:
     struct Devices {
@@ -34,8 +34,6 @@ class Engine {
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
-
-    [[nodiscard]] static Engine* current();
 
     [[nodiscard]] const FileUtils& files() const { return files_; }
     [[nodiscard]] TextureCache& textures() { return textures_; }
@@ -58,7 +56,7 @@ class Engine {
     std::unique_ptr<FontCache> fontCache_;
     std::unique_ptr<SoundPlayer> sound_;
     std::unique_ptr<Director> director_;
-    Engine* previous_;
+    Engine* previous_ = nullptr;
 };
 
 }  // namespace hl

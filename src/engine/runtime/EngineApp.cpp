@@ -1,4 +1,4 @@
-#include "engine/app/EngineApp.h"
+#include "engine/runtime/EngineApp.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,12 +8,12 @@
 #include <future>
 #include <tuple>
 
-#include "engine/app/Engine.h"
-#include "engine/app/GameHost.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gallery/GalleryScene.h"
 #include "engine/headless/HeadlessDriver.h"
 #include "engine/render/Renderer.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/GameHost.h"
 #include "engine/ui/PlaceholderArt.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/clock/Clock.h"

@@ -1,9 +1,9 @@
-#include "engine/app/Director.h"
+#include "engine/runtime/Director.h"
 
 #include <algorithm>
 
-#include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
+#include "engine/runtime/Engine.h"
 #include "platform/input/InputEvent.h"
 #include "platform/log/Log.h"
 
