@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/app/Director.h"
-#include "engine/app/Engine.h"
 #include "engine/core/Scheduler.h"
 #include "engine/node/Scene.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
 #include "fuzz/FuzzTarget.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/fs/FileUtils.h"
