@@ -127,11 +127,14 @@ LoginResult PostgresServerStore::login(std::int64_t id, const PlayerInfo& info,
         Result found =
             run(conn, "SELECT last_day FROM players WHERE id = $1", {std::to_string(id)});
         if (PQntuples(found.get()) == 1) {
-            const bool newDay = PQgetvalue(found.get(), 0, 0) != today;
-            if (newDay)
-                run(conn, "UPDATE players SET last_day = $1, version = $2 WHERE id = $3",
-                    {today, info.version, std::to_string(id)});
-            return {true, id, newDay};
+            if (PQgetvalue(found.get(), 0, 0) == today) return {true, id, false};
+            // Only the login that moves the day on counts as the day's first, however many race
+            // (in any number of processes).
+            Result moved = run(conn,
+                               "UPDATE players SET last_day = $1, version = $2 "
+                               "WHERE id = $3 AND last_day <> $1 RETURNING id",
+                               {today, info.version, std::to_string(id)});
+            return {true, id, PQntuples(moved.get()) == 1};
         }
     }
     Result inserted = run(conn,

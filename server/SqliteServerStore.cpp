@@ -1,8 +1,10 @@
 #include "server/SqliteServerStore.h"
 
-#include <sqlite3.h>
-
 #include <filesystem>
+#include <optional>
+
+#include "server/SqliteConnection.h"
+#include "server/SqliteGroupCommit.h"
 
 namespace hl::server {
 namespace {
@@ -20,165 +22,171 @@ CREATE TABLE IF NOT EXISTS redemptions(
   batch TEXT NOT NULL, redeemed_at INTEGER NOT NULL, UNIQUE(player_id, batch));
 )";
 
-}  // namespace
+std::unique_ptr<SqliteConnection> openWriter(const std::string& path) {
+    auto db = std::make_unique<SqliteConnection>(path);
+    db->exec("PRAGMA journal_mode=WAL");
+    // Each commit is synced before it is answered: a login or a payment acknowledged survives a
+    // power cut, not only a crash of the server.
+    db->exec("PRAGMA synchronous=FULL");
+    db->exec("PRAGMA foreign_keys=ON");
+    db->exec(kSchema);
+    return db;
+}
 
-// A prepared statement with bound parameters, finalised when it goes out of scope.
-class SqliteServerStore::Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("sqlite prepare: ") + sqlite3_errmsg(db));
-    }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    Statement& bind(int index, std::int64_t value) {
-        sqlite3_bind_int64(stmt_, index, value);
-        return *this;
-    }
-    Statement& bind(int index, const std::string& value) {
-        sqlite3_bind_text(stmt_, index, value.data(), static_cast<int>(value.size()),
-                          SQLITE_TRANSIENT);
-        return *this;
-    }
-    // One step: true when a row is ready.
-    bool step() {
-        int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW) return true;
-        if (rc == SQLITE_DONE) return false;
-        throw StoreError(std::string("sqlite step: ") + sqlite3_errmsg(db_));
-    }
-    std::int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
-    std::string text(int column) {
-        const unsigned char* t = sqlite3_column_text(stmt_, column);
-        return t ? reinterpret_cast<const char*>(t) : "";
-    }
-
-  private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+// What a code pays, and its batch.
+struct CodeRow {
+    std::string batch;
+    std::int64_t jewel = 0;
+    std::int64_t message = 0;
 };
 
-namespace {
+// Why `code` cannot be paid to `playerId` at `now`, or nothing when it can (`row` then holds
+// the code's terms).
+std::optional<RedeemStatus> refusal(SqliteConnection& db, std::int64_t playerId,
+                                    const std::string& code, std::int64_t now, CodeRow& row) {
+    if (!db.statement("SELECT 1 FROM players WHERE id = ?").bind(1, playerId).step())
+        return RedeemStatus::UnknownPlayer;
+    auto terms = db.statement("SELECT batch, jewel, message, expires_at FROM codes WHERE code = ?");
+    if (!terms.bind(1, code).step()) return RedeemStatus::UnknownCode;
+    row = {terms.text(0), terms.integer(1), terms.integer(2)};
+    const std::int64_t expires = terms.integer(3);
+    if (expires != 0 && now >= expires) return RedeemStatus::Expired;
+    if (db.statement("SELECT 1 FROM redemptions WHERE code = ?").bind(1, code).step())
+        return RedeemStatus::AlreadyUsed;
+    auto taken = db.statement("SELECT 1 FROM redemptions WHERE player_id = ? AND batch = ?");
+    if (taken.bind(1, playerId).bind(2, row.batch).step()) return RedeemStatus::BatchTaken;
+    return std::nullopt;
+}
 
-// BEGIN IMMEDIATE ... COMMIT, rolled back when left by an exception.
-class Transaction {
-  public:
-    explicit Transaction(sqlite3* db) : db_(db) { run("BEGIN IMMEDIATE"); }
-    ~Transaction() {
-        if (!done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    void commit() {
-        run("COMMIT");
-        done_ = true;
-    }
-
-  private:
-    void run(const char* sql) {
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw StoreError(std::string("sqlite ") + sql + ": " + sqlite3_errmsg(db_));
-    }
-    sqlite3* db_;
-    bool done_ = false;
-};
+// A new player, registered with a fresh id.
+LoginResult registerPlayer(SqliteConnection& db, const PlayerInfo& info, const std::string& today) {
+    auto insert = db.statement(
+        "INSERT INTO players(platform, version, channel, imei, last_day) VALUES(?, ?, ?, ?, ?)");
+    insert.bind(1, info.platform).bind(2, info.version).bind(3, info.channel).bind(4, info.imei);
+    insert.bind(5, today).step();
+    return {false, db.lastInsertId(), true};
+}
 
 }  // namespace
+
+// A reading connection of the pool for one operation.
+class SqliteServerStore::Reader {
+  public:
+    explicit Reader(SqliteServerStore& store) : store_(store), db_(store.takeReader()) {}
+    ~Reader() { store_.giveBack(std::move(db_)); }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    SqliteConnection& operator*() const { return *db_; }
+    SqliteConnection* operator->() const { return db_.get(); }
+
+  private:
+    SqliteServerStore& store_;
+    std::unique_ptr<SqliteConnection> db_;
+};
 
 SqliteServerStore::SqliteServerStore(const std::string& dataDir) {
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
-    const std::string path = dataDir + "/server.db";
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        sqlite3_close(db_);
-        db_ = nullptr;
-        throw StoreError("cannot open " + path + ": " + message);
-    }
-    sqlite3_busy_timeout(db_, 5000);
-    exec("PRAGMA journal_mode=WAL");
-    exec("PRAGMA synchronous=NORMAL");
-    exec("PRAGMA foreign_keys=ON");
-    exec(kSchema);
+    path_ = dataDir + "/server.db";
+    writer_ = std::make_unique<SqliteGroupCommit>(openWriter(path_));
 }
 
-SqliteServerStore::~SqliteServerStore() {
-    sqlite3_close(db_);
+SqliteServerStore::~SqliteServerStore() = default;
+
+std::unique_ptr<SqliteConnection> SqliteServerStore::takeReader() {
+    {
+        std::lock_guard<std::mutex> lock(readersMutex_);
+        if (!idleReaders_.empty()) {
+            auto db = std::move(idleReaders_.back());
+            idleReaders_.pop_back();
+            return db;
+        }
+    }
+    auto db = std::make_unique<SqliteConnection>(path_);
+    db->exec("PRAGMA query_only=ON");
+    return db;
 }
 
-void SqliteServerStore::exec(const char* sql) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        std::string text = message ? message : "unknown";
-        sqlite3_free(message);
-        throw StoreError("sqlite: " + text);
-    }
+void SqliteServerStore::giveBack(std::unique_ptr<SqliteConnection> connection) {
+    std::lock_guard<std::mutex> lock(readersMutex_);
+    idleReaders_.push_back(std::move(connection));
 }
 
 LoginResult SqliteServerStore::login(std::int64_t id, const PlayerInfo& info,
                                      const std::string& today) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    bool known = false;
     if (id > 0) {
-        Statement find(db_, "SELECT last_day FROM players WHERE id = ?");
+        Reader db(*this);
+        auto find = db->statement("SELECT last_day FROM players WHERE id = ?");
         if (find.bind(1, id).step()) {
-            const bool newDay = find.text(0) != today;
-            if (newDay) {
-                Statement update(db_, "UPDATE players SET last_day = ?, version = ? WHERE id = ?");
-                update.bind(1, today).bind(2, info.version).bind(3, id).step();
-            }
-            return {true, id, newDay};
+            // Another login of the day only reads.
+            if (find.text(0) == today) return {true, id, false};
+            known = true;
         }
     }
-    Statement insert(db_,
-                     "INSERT INTO players(platform, version, channel, imei, last_day) "
-                     "VALUES(?, ?, ?, ?, ?)");
-    insert.bind(1, info.platform).bind(2, info.version).bind(3, info.channel).bind(4, info.imei);
-    insert.bind(5, today).step();
-    return {false, sqlite3_last_insert_rowid(db_), true};
+    LoginResult result;
+    writer_->run([&](SqliteConnection& db) {
+        if (known) {
+            // Only the login that moves the day on counts as the day's first, however many race.
+            auto update = db.statement(
+                "UPDATE players SET last_day = ?, version = ? WHERE id = ? AND last_day <> ?");
+            update.bind(1, today).bind(2, info.version).bind(3, id).bind(4, today).step();
+            result = {true, id, db.changes() == 1};
+            return;
+        }
+        result = registerPlayer(db, info, today);
+    });
+    return result;
 }
 
 RedeemResult SqliteServerStore::redeem(std::int64_t playerId, const std::string& code,
                                        std::int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Transaction tx(db_);
-    Statement player(db_, "SELECT 1 FROM players WHERE id = ?");
-    if (!player.bind(1, playerId).step()) return {RedeemStatus::UnknownPlayer, {}};
-    Statement terms(db_, "SELECT batch, jewel, message, expires_at FROM codes WHERE code = ?");
-    if (!terms.bind(1, code).step()) return {RedeemStatus::UnknownCode, {}};
-    const std::string batch = terms.text(0);
-    const std::int64_t expires = terms.integer(3);
-    if (expires != 0 && now >= expires) return {RedeemStatus::Expired, {}};
-    // The unique keys (code; player and batch) make the insert the only gate: a second payment
-    // of a code, or a second code of a batch for one player, inserts nothing.
-    Statement pay(db_,
-                  "INSERT INTO redemptions(code, player_id, batch, redeemed_at) "
-                  "VALUES(?, ?, ?, ?) ON CONFLICT DO NOTHING");
-    pay.bind(1, code).bind(2, playerId).bind(3, batch).bind(4, now).step();
-    if (sqlite3_changes(db_) == 0) {
-        Statement used(db_, "SELECT 1 FROM redemptions WHERE code = ?");
-        return {used.bind(1, code).step() ? RedeemStatus::AlreadyUsed : RedeemStatus::BatchTaken,
-                {}};
+    CodeRow row;
+    {
+        // A code that cannot be paid is refused from a lookup, without waiting for the disk.
+        Reader db(*this);
+        if (auto refused = refusal(*db, playerId, code, now, row)) return {*refused, {}};
     }
-    RedeemResult result{RedeemStatus::Paid, rewardsOf(terms.integer(1), terms.integer(2))};
-    tx.commit();
+    RedeemResult result;
+    writer_->run([&](SqliteConnection& db) {
+        // Checked again inside the transaction: another request may have been faster.
+        if (auto refused = refusal(db, playerId, code, now, row)) {
+            result = {*refused, {}};
+            return;
+        }
+        // The unique keys (code; player and batch) make the insert the only gate: a second
+        // payment of a code, or a second code of a batch for one player, inserts nothing.
+        auto pay = db.statement(
+            "INSERT INTO redemptions(code, player_id, batch, redeemed_at) "
+            "VALUES(?, ?, ?, ?) ON CONFLICT DO NOTHING");
+        pay.bind(1, code).bind(2, playerId).bind(3, row.batch).bind(4, now).step();
+        if (db.changes() == 0) {
+            result = {RedeemStatus::AlreadyUsed, {}};
+            return;
+        }
+        result = {RedeemStatus::Paid, rewardsOf(row.jewel, row.message)};
+    });
     return result;
 }
 
 bool SqliteServerStore::addCode(const std::string& code, const CodeTerms& t) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement insert(db_,
-                     "INSERT INTO codes(code, batch, jewel, message, expires_at) "
-                     "VALUES(?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
-    insert.bind(1, code).bind(2, t.batch).bind(3, t.jewel).bind(4, t.message);
-    insert.bind(5, t.expiresAt).step();
-    return sqlite3_changes(db_) == 1;
+    bool added = false;
+    writer_->run([&](SqliteConnection& db) {
+        auto insert = db.statement(
+            "INSERT INTO codes(code, batch, jewel, message, expires_at) "
+            "VALUES(?, ?, ?, ?, ?) ON CONFLICT DO NOTHING");
+        insert.bind(1, code).bind(2, t.batch).bind(3, t.jewel).bind(4, t.message);
+        insert.bind(5, t.expiresAt).step();
+        added = db.changes() == 1;
+    });
+    return added;
 }
 
 std::vector<Redemption> SqliteServerStore::redemptions(const std::string& batch) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    Statement list(db_,
-                   "SELECT code, player_id, redeemed_at FROM redemptions "
-                   "WHERE ? = '' OR batch = ? ORDER BY redeemed_at, rowid");
+    Reader db(*this);
+    auto list = db->statement(
+        "SELECT code, player_id, redeemed_at FROM redemptions "
+        "WHERE ? = '' OR batch = ? ORDER BY redeemed_at, rowid");
     list.bind(1, batch).bind(2, batch);
     std::vector<Redemption> out;
     while (list.step())

@@ -3,16 +3,20 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/ServerStore.h"
 
-struct sqlite3;
-
 namespace hl::server {
 
-// The embedded default: one SQLite file "server.db" in the data folder, WAL mode. One
-// connection serves every thread in turn (a commit takes tens of microseconds); other processes
-// on the same file (mint-codes while the server runs) wait on SQLite's lock.
+class SqliteConnection;
+class SqliteGroupCommit;
+
+// The embedded default: one SQLite file "server.db" in the data folder, WAL mode. Lookups run
+// at once on connections of their own (WAL readers do not wait for the writer); every write goes
+// through one writer that commits the writes waiting together and syncs each commit to disk
+// before any of them is answered. Other processes on the same file (mint-codes while the server
+// runs) wait on SQLite's lock.
 class SqliteServerStore final : public ServerStore {
   public:
     // Opens or creates DIR/server.db; throws StoreError when it cannot.
@@ -25,11 +29,14 @@ class SqliteServerStore final : public ServerStore {
     std::vector<Redemption> redemptions(const std::string& batch) override;
 
   private:
-    class Statement;
-    void exec(const char* sql);
+    class Reader;
+    std::unique_ptr<SqliteConnection> takeReader();
+    void giveBack(std::unique_ptr<SqliteConnection> connection);
 
-    std::mutex mutex_;
-    sqlite3* db_ = nullptr;
+    std::string path_;
+    std::mutex readersMutex_;
+    std::vector<std::unique_ptr<SqliteConnection>> idleReaders_;
+    std::unique_ptr<SqliteGroupCommit> writer_;
 };
 
 }  // namespace hl::server

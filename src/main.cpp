@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "app/GameContext.h"
+#include "app/autoplay/Autoplay.h"
+#include "app/autoplay/JournalKeeper.h"
+#include "app/items/ContentSource.h"
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/LoadingScene.h"
 #include "engine/runtime/EngineApp.h"
@@ -120,7 +124,24 @@ int main(int argc, char** argv) {
             hl::registerLayoutView(game, app, hl::kLayoutViewScene);
         });
     }
-    int code = hl::runEngine(engineOptions(*cl), session, virtualClock, files);
+    hl::EngineOptions engine = engineOptions(*cl);
+    // --autoplay: the game plays itself, every commit of the save store journaled.
+    std::unique_ptr<hl::JournalKeeper> journal;
+    if (cl->autoplaySeed) {
+        journal = std::make_unique<hl::JournalKeeper>(cl->dataDir);
+        session.setStoreWrapper([&journal](std::unique_ptr<hl::KeyValueStore> store) {
+            return journal->wrap(std::move(store));
+        });
+        hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->dataDir};
+        engine.headlessPlayer = [&session, &journal, autoplay](hl::Engine& e, hl::GameHost& host,
+                                                               hl::VirtualClock& clock) {
+            auto content = [&session]() -> const hl::ContentTables* {
+                return session.running() ? session.game().content().tables() : nullptr;
+            };
+            return hl::runAutoplay(autoplay, *journal, content, e, host, clock);
+        };
+    }
+    int code = hl::runEngine(engine, session, virtualClock, files);
     session.shutdown();
     return code;
 }

@@ -1,5 +1,6 @@
 #include "update/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/runtime/EngineApp.h"
@@ -18,6 +19,8 @@ const char* usageText() {
            "  --gallery             控件展示场景\n"
            "  --renderer NAME       auto|gl|software (默认 auto: GL 是软件光栅时用 SDL 软件渲染)\n"
            "  --layout csb/NAME.csb 单独显示一个布局文件\n"
+           "  --autoplay SEED       无窗口自动玩两套角色并检查存档不变量 (配合 --headless)\n"
+           "  --days N              自动玩的游戏天数上限 (默认 30)\n"
            "  --help                显示本帮助\n";
 }
 
@@ -94,6 +97,21 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             cl.now = *now;
+        } else if (flag == "--autoplay" || flag == "--days") {
+            if (!value(v)) return std::nullopt;
+            char* end = nullptr;
+            const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
+            if (v.empty() || v[0] == '-' || *end != '\0' || n > 4000000000ULL ||
+                (flag == "--days" && n == 0)) {
+                error =
+                    flag + " 需要一个非负整数" + (flag == "--days" ? " (至少 1)" : "") + ": " + v;
+                return std::nullopt;
+            }
+            if (flag == "--autoplay") {
+                cl.autoplaySeed = n;
+            } else {
+                cl.autoplayDays = static_cast<int>(std::min(n, 100000ULL));
+            }
         } else if (flag == "--platform") {
             if (!value(v)) return std::nullopt;
             auto platform = platformFromName(v);
@@ -108,6 +126,14 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         }
     }
     if (resDirGiven) cl.resDir = engine->resDir;
+    if (cl.autoplaySeed && !cl.headless) {
+        error = "--autoplay 只能和 --headless 一起用";
+        return std::nullopt;
+    }
+    if (cl.autoplaySeed && !cl.script.empty()) {
+        error = "--autoplay 和 --script 不能同时用";
+        return std::nullopt;
+    }
     if (cl.dataDir.empty()) cl.dataDir = defaultDataDir();
     return cl;
 }

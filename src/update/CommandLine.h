@@ -22,6 +22,9 @@ struct CommandLine {
     std::string renderer;  // --renderer auto|gl|software; "" when not given
     std::string layout;    // --layout csb/NAME.csb: that layout file shown alone
     bool help = false;
+    // --autoplay SEED (headless): the game plays itself; --days N bounds its game days.
+    std::optional<unsigned long long> autoplaySeed;
+    int autoplayDays = 30;
 };
 
 // The last moment --now accepts: the end of the year 9999.

@@ -62,6 +62,9 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
                                static_cast<double>(options_.windowWidth),
                                static_cast<double>(options_.windowHeight)};
     GameServices services = makeDesktopServices(options_.dataDir, settings, clock_, content_);
+    if (storeWrapper_ && services.kv && !services.saveProblem) {
+        services.kv = storeWrapper_(std::move(services.kv));
+    }
     // A positive "random_seed" makes every draw of the run repeatable (end-to-end scripts).
     RandomInt random = randomForSeedSetting(settings.number("random_seed", 0));
     game_ = std::make_unique<GameContext>(config, std::move(settings), std::move(services), clock_,

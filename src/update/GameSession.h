@@ -13,6 +13,7 @@ namespace hl {
 class Clock;
 class ContentSource;
 class GameContext;
+class KeyValueStore;
 class MyApp;
 
 // One launch of the game on the engine: the start-up module's sequence (download folder, search
@@ -29,6 +30,11 @@ class GameSession final : public GameHost {
     ~GameSession() override;
 
     void setSceneSetup(SceneSetup setup) { sceneSetup_ = std::move(setup); }
+    // Called at each launch with the freshly opened save store, before the game writes to it;
+    // what it returns is the store the game uses (the autoplay journals every commit).
+    using StoreWrapper =
+        std::function<std::unique_ptr<KeyValueStore>(std::unique_ptr<KeyValueStore> store)>;
+    void setStoreWrapper(StoreWrapper wrapper) { storeWrapper_ = std::move(wrapper); }
 
     void launch(SceneStage& stage, Scheduler& scheduler) override;
     // The same without an engine (the game's rules run; no scene is shown).
@@ -56,6 +62,7 @@ class GameSession final : public GameHost {
     CommandLine options_;
     const Clock& clock_;
     SceneSetup sceneSetup_;
+    StoreWrapper storeWrapper_;
     std::shared_ptr<const ContentSource> content_;
     std::unique_ptr<GameContext> game_;
     SceneStage* stage_ = nullptr;

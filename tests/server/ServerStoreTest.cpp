@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "server/Codes.h"
@@ -116,6 +118,32 @@ TEST_P(ServerStoreTest, RacingThreadsPayACodeOnce) {
             t.join();
         EXPECT_EQ(paid.load(), 1) << code;
     }
+}
+
+TEST_P(ServerStoreTest, RacingLoginsRegisterApartAndCountANewDayOnce) {
+    auto store = open();
+    PlayerInfo info{"linux", "1.0", "", "unknown"};
+    const std::int64_t known = store->login(0, info, "2026-12-24").id;
+    std::mutex m;
+    std::set<std::int64_t> fresh;
+    std::atomic<int> firstOfDay{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 16; ++t) {
+        threads.emplace_back([&, t] {
+            if (t % 2 == 0) {
+                if (store->login(known, info, "2026-12-25").newDay) ++firstOfDay;
+                return;
+            }
+            const std::int64_t id = store->login(0, info, "2026-12-25").id;
+            std::lock_guard<std::mutex> lock(m);
+            fresh.insert(id);
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(firstOfDay.load(), 1) << "the day's first login is counted once";
+    EXPECT_EQ(fresh.size(), 8u) << "every new player has an id of its own";
+    EXPECT_EQ(fresh.count(known), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerStoreTest, ::testing::Values("sqlite", "postgres"),

@@ -14,7 +14,6 @@ namespace {
 constexpr const char* kAllLabel = "全部回满时间:";
 constexpr const char* kNextLabel = "下条恢复时间:";
 const Color4B kRefillGreen = palette("refillGreen");
-const Color4B kCounterText = palette("bodyText");
 constexpr double kHoldSeconds = 0.5;
 constexpr double kPopupSeconds = 14;
 constexpr float kPressScale = 1.05f;
@@ -25,19 +24,12 @@ SmsCounter::SmsCounter(SaveStore& save, const Clock& clock) : energy_(save, cloc
 
 std::shared_ptr<SmsCounter> SmsCounter::create(SaveStore& save, const Clock& clock) {
     auto counter = std::make_shared<SmsCounter>(save, clock);
-    auto button = Sprite::create("#bg_count.png");
-    if (button->getContentSize().width <= 0) button->setContentSize({150, 46});
-    button->setName("smsBtn");
-    button->setAnchorPoint({0.5f, 0.5f});
-    const Size size = button->getContentSize();
-    auto icon = Sprite::create("#i_sms.png");
-    icon->setPosition(28, size.height / 2);
-    button->addChild(icon);
-    auto text = Label::create("", 22);
-    text->setName("smsText");
-    text->setTextColor(kCounterText);
-    text->setPosition(size.width / 2 + 14, size.height / 2);
-    button->addChild(text);
+    auto pills = loadScreenLayout(kCountersLayout);
+    auto button = bindNode<Sprite>(*pills, "smsBtn");
+    auto text = bindNode<Label>(*pills, "smsText");
+    // The counter node stands where the screen puts it; its pill is centred on it.
+    button->removeFromParent();
+    button->setPosition(0, 0);
     counter->addChild(button);
     counter->button_ = button;
     counter->text_ = text;

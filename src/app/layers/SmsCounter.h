@@ -11,6 +11,9 @@ namespace hl {
 class Label;
 class Sprite;
 
+// The counter pills (SMS and diamonds) as the status bar and the conversation header show them.
+inline constexpr const char* kCountersLayout = "csb/counters.csb";
+
 // The SMS counter of the conversation screen and the main screen: a white pill with the envelope
 // icon and "count/50" (node "smsBtn" with the label "smsText"), the one-second refill tick while
 // the count refills, and the long-press popup "smsPopup" with the time until all SMS and the next

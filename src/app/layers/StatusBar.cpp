@@ -13,10 +13,7 @@
 namespace hl {
 namespace {
 
-const Color4B kCountText = palette("bodyText");
 const Color4B kGainText = palette("diamondBlue");
-constexpr Size kPillSize{150, 46};
-constexpr float kIconX = 28;
 constexpr float kPressScale = 1.05f;
 
 }  // namespace
@@ -33,19 +30,11 @@ std::shared_ptr<StatusBar> StatusBar::create(SaveStore& save, const Clock& clock
 }
 
 void StatusBar::buildDiamondCounter() {
-    diamondBtn_ = Sprite::create("#bg_count.png");
-    if (diamondBtn_->getContentSize().width <= 0) diamondBtn_->setContentSize(kPillSize);
-    diamondBtn_->setName("diamondBtn");
-    const Size size = diamondBtn_->getContentSize();
-    auto icon = Sprite::create("#i_diamond.png");
-    icon->setName("icon");
-    icon->setPosition(kIconX, size.height / 2);
-    diamondBtn_->addChild(icon);
-    diamondText_ = Label::create("0", 22);
-    diamondText_->setName("diamondText");
-    diamondText_->setTextColor(kCountText);
-    diamondText_->setPosition(size.width / 2 + 14, size.height / 2);
-    diamondBtn_->addChild(diamondText_);
+    auto pills = loadScreenLayout(kCountersLayout);
+    diamondBtn_ = bindNode<Sprite>(*pills, "diamondBtn");
+    diamondText_ = bindNode<Label>(*pills, "diamondText");
+    diamondIcon_ = bindNode<Sprite>(*pills, "icon");
+    diamondBtn_->removeFromParent();
     Sprite* pill = diamondBtn_.get();
     onPress(*diamondBtn_, {.down = [pill] { pill->setScale(kPressScale); },
                            .tap =
@@ -134,7 +123,7 @@ Vec2 StatusBar::diamondCentreWorld() const {
 }
 
 Vec2 StatusBar::diamondIconPoint() const {
-    return {kIconX, diamondBtn_->getContentSize().height / 2};
+    return diamondIcon_->getPosition();
 }
 
 void StatusBar::flyGain(Node& layer, const GainFlight& flight, long long gain,

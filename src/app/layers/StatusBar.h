@@ -16,10 +16,10 @@ class Clock;
 
 // The player's counters as every screen with a header shows them: the SMS counter (node
 // "smsBtn", see SmsCounter) and the diamond counter (a pill "diamondBtn" with the gem icon and the
-// count "diamondText"), with the diamond roll that counts the shown number up to the stored one a
-// step a frame, and the flying gem of a diamond gain. The bar is a plain node at its own origin;
-// the screen places the two counters with placeSms / placeDiamonds in the bar's space and gives
-// them their actions.
+// count "diamondText"; both pills are csb/counters.csb), with the diamond roll that counts the
+// shown number up to the stored one a step a frame, and the flying gem of a diamond gain. The bar
+// is a plain node at its own origin; the screen places the two counters with placeSms /
+// placeDiamonds in the bar's space and gives them their actions.
 //
 // A new screen: create it with the store and the clock, add it to its header, place the counters,
 // set onSmsTap / onDiamondTap, call open() when the screen is built, refresh() or gainFromStore()
@@ -88,6 +88,7 @@ class StatusBar : public Node {
     std::shared_ptr<SmsCounter> sms_;
     std::shared_ptr<Sprite> diamondBtn_;
     std::shared_ptr<Label> diamondText_;
+    std::shared_ptr<Sprite> diamondIcon_;
     std::function<void()> diamondTap_;
     long long shown_ = 0;
     DiamondRoll roll_;

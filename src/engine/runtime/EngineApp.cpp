@@ -60,6 +60,12 @@ class GalleryHost final : public GameHost {
 };
 
 int runHeadless(const EngineOptions& options, Engine& engine, GameHost& host, VirtualClock& clock) {
+    if (options.headlessPlayer) {
+        int rc = options.headlessPlayer(engine, host, clock);
+        host.shutdown();
+        engine.director().clearScenes();
+        return rc;
+    }
     std::vector<ScriptCommand> script;
     if (!options.script.empty()) {
         std::string error;

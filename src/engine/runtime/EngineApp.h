@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace hl {
 
+class Engine;
 class GameHost;
 class VirtualClock;
 class FileUtils;
@@ -22,6 +24,9 @@ struct EngineOptions {
     // Pictures (resource paths) the game's start will load: read ahead from before the window
     // opens.
     std::vector<std::string> preloadImages;
+    // Headless, in place of the script: a player of the game's own (the autoplay) that launches
+    // the host and drives it; its result is the exit code.
+    std::function<int(Engine& engine, GameHost& host, VirtualClock& clock)> headlessPlayer;
 };
 
 // Reads the engine's flags (--window WxH, --headless, --script FILE, --gallery, --res-dir DIR,

@@ -26,6 +26,7 @@ TEST(LayoutFiles, EachLoadsCleanlyWithTheNodesItsScreenBinds) {
         {"csb/gameui.csb",
          {"background", "header", "backBtn", "backText", "titleText", "heartBar", "heart",
           "heartBg", "heartFill", "heartText", "smsPlace", "diamondPlace", "footer"}},
+        {"csb/counters.csb", {"smsBtn", "smsText", "diamondBtn", "icon", "diamondText"}},
         {"csb/chooseui.csb",
          {"chooseBar", "removeMarker", "arrowBtn", "helpBtn", "optionBtn1", "optionBtn2",
           "optionBtn3", "coverArea", "secondBackBtn"}},

@@ -96,6 +96,8 @@ class BadInput(unittest.TestCase):
         ("unknown scene", dict(look=dict(LOOK, scene="moon")), "scene 'moon'"),
         ("unknown scene element", dict(scenes={"tiny": {"elements": [{"type": "volcano"}]}}), "unknown scene element 'volcano'"),
         ("bad colour", dict(look=dict(LOOK, top={"color": "white"})), "not a #RRGGBB colour"),
+        ("unknown pose", dict(look=dict(LOOK, pose="dance")), "unknown pose 'dance'"),
+        ("unknown held object", dict(look=dict(LOOK, pose="hold:sword")), "unknown object 'sword'"),
     ]
 
     def test_bad_tables_fail_with_one_clear_line(self):
@@ -182,6 +184,67 @@ class VoiceFit(unittest.TestCase):
                            capture_output=True, text=True)
         self.assertEqual(r.returncode, 1)
         self.assertIn('entry says "1"', r.stderr)
+
+
+class FaceCheck(unittest.TestCase):
+    """The cast check's look at a figure's face passes a drawn character in each kind of pose and
+    names what is wrong with a broken one."""
+
+    @classmethod
+    def setUpClass(cls):
+        sys.path.insert(0, ARGS.gen)
+        import cast_check
+        import face_check
+
+        cls.lab, cls.fc = staticmethod(cast_check.lab), face_check
+        cls.folders = {}
+        for pose, turn in (("wave", -1), ("crossed", 1), ("hold:cup", 0)):
+            fx = Fixture(f"face_{pose.replace(':', '_')}", look=dict(LOOK, pose=pose, turn=turn))
+            out = os.path.join(fx.dir, "res")
+            r = fx.draw(out)
+            assert r.returncode == 0, r.stderr
+            cls.folders[pose] = os.path.join(out, ROW["play_animation"])
+
+    def check(self, folder):
+        return self.fc.check_figure("girl99", folder, self.lab, 4.5)
+
+    def broken(self, pose, change):
+        """A copy of a drawn figure with its skeleton.json changed."""
+        src = self.folders[pose]
+        dst = src.rstrip("/") + "_broken"
+        shutil.rmtree(dst, ignore_errors=True)
+        shutil.copytree(src, dst)
+        sk = load(os.path.join(dst, "skeleton.json"))
+        change(sk)
+        write(os.path.join(dst, "skeleton.json"), sk)
+        return dst
+
+    def test_drawn_figures_pass(self):
+        for pose, folder in self.folders.items():
+            problems, closest = self.check(folder)
+            self.assertEqual(problems, [], pose)
+            self.assertGreater(closest, 4.5, pose)
+
+    def test_a_face_part_off_the_head_is_named(self):
+        def move(sk):
+            sk["skins"]["default"]["mouth"]["mouth_pout"]["y"] -= 300
+
+        problems, _ = self.check(self.broken("wave", move))
+        self.assertTrue(any("mouth_pout lies off the head" in p for p in problems), problems)
+
+    def test_a_missing_face_part_is_named(self):
+        def drop(sk):
+            sk["slots"] = [s for s in sk["slots"] if s["name"] != "eyes"]
+
+        problems, _ = self.check(self.broken("crossed", drop))
+        self.assertIn("girl99: no eyes on the face", problems)
+
+    def test_expressions_that_look_alike_fail(self):
+        def same_face(sk):
+            sk["animations"]["Nothappy"]["slots"] = {}
+
+        problems, _ = self.check(self.broken("hold:cup", same_face))
+        self.assertTrue(any("Standby and Nothappy look alike" in p for p in problems), problems)
 
 
 class CastTable(unittest.TestCase):

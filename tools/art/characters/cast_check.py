@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Checks that the cast reads as different people at avatar size, and draws the cast sheet.
+"""Checks that the cast reads as different people at avatar size, that every face is whole and its
+three expressions tell apart at phone size (face_check.py), and draws the cast sheet.
 
   cast_check.py --res build/debug/res --npc res/json/npc_data.json [--sheet OUT.png]
 
@@ -14,6 +15,7 @@ a reviewer sees which characters to tell apart first.
 """
 
 import argparse
+import concurrent.futures
 import itertools
 import json
 import os
@@ -24,8 +26,17 @@ from xml.sax.saxutils import escape
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from svgkit import FONT  # noqa: E402
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import face_check  # noqa: E402
+
 GRID = 14
 MIN_DISTANCE = 6.5
+# The three expressions (Standby, Shy, Nothappy) over the face at phone size: the mean CIELAB
+# difference of 24 x 24 cells between the closest two of them. On the first cast (a small blush
+# change, brows and a mouth that moved a few units, a mask over one man's mouth) the closest was
+# 2.9 and 16 characters were under 4.5; with the shy blush, the glare and the sulk's vein the
+# closest is 4.8. A face part drawn off the head or left blank fails on its own.
+MIN_EXPRESSION = 4.5
 
 
 def cells(path):
@@ -104,12 +115,17 @@ def main():
     with open(a.npc, encoding="utf-8") as f:
         npc = json.load(f)
     try:
-        grids = {key: cells(os.path.join(a.res, row["icon2"])) for key, row in npc.items()}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=6) as ex:
+            grids = dict(zip(npc, ex.map(lambda row: cells(os.path.join(a.res, row["icon2"])), npc.values())))
         if a.sheet:
             write_sheet(npc, a.res, a.sheet)
     except (RuntimeError, KeyError) as e:
         print(e, file=sys.stderr)
         return 1
+    faces = faces_of(npc, a.res)
+    for p in faces["problems"]:
+        print(f"[cast:face]: {p}", file=sys.stderr)
+    print("[cast:face]: expressions closest " + ", ".join(f"{k} {d:.1f}" for d, k in faces["closest"][:6]))
     pairs = sorted((distance(grids[p], grids[q]), p, q) for p, q in itertools.combinations(grids, 2))
     print("[cast:distance]: closest pairs " + ", ".join(f"{p}/{q} {d:.1f}" for d, p, q in pairs[:6]))
     too_close = [(d, p, q) for d, p, q in pairs if d < MIN_DISTANCE]
@@ -118,7 +134,25 @@ def main():
               file=sys.stderr)
     if too_close:
         print(f"[cast:distance]: {len(too_close)} pairs too close", file=sys.stderr)
-    return 1 if too_close else 0
+    return 1 if too_close or faces["problems"] else 0
+
+
+def one_face(job):
+    key, folder = job
+    try:
+        return face_check.check_figure(key, folder, lab, MIN_EXPRESSION)
+    except (OSError, KeyError, ValueError, RuntimeError) as e:
+        return [f"{key}: {e}"], 0.0
+
+
+def faces_of(npc, res):
+    """Face problems of every character and their expression distances, closest first."""
+    jobs = [(key, os.path.join(res, row["play_animation"])) for key, row in npc.items()]
+    with concurrent.futures.ProcessPoolExecutor(max_workers=min(6, os.cpu_count() or 2)) as ex:
+        results = list(ex.map(one_face, jobs))
+    problems = [p for ps, _ in results for p in ps]
+    closest = sorted((d, key) for (key, _), (_, d) in zip(jobs, results))
+    return {"problems": problems, "closest": closest}
 
 
 if __name__ == "__main__":

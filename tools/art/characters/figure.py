@@ -11,6 +11,7 @@ hair_front, brows, head_acc. Eyes, brows and mouth have several states (expressi
 import math
 import random
 
+import arms
 from colour import lift_dark, luminance, mix, shade, tint
 
 W, H, CX = 600, 1000, 300.0
@@ -53,6 +54,59 @@ def pt(x, y):
 def mirror(svg):
     """The same drawing reflected about the face's centre line."""
     return f'<g transform="matrix(-1 0 0 1 {f(2 * CX)} 0)">{svg}</g>'
+
+
+# How each layer turns in the three-quarter view: (far half's width, near half's width, shift of
+# the centre line toward the turn). The face's features turn most, the hair and body less, so
+# the face reads as turned inside its outline.
+TURN = {
+    "hair_back": (0.94, 1.02, 3),
+    "body": (0.9, 1.0, 3),
+    "arms": (0.9, 1.0, 3),
+    "hair_side": (0.92, 1.02, 4),
+    "head": (0.9, 1.03, 5),
+    "features": (0.84, 1.0, 14),
+    "hair_front": (0.92, 1.03, 7),
+    "head_acc": (0.92, 1.03, 7),
+}
+
+
+def turned(L, svg, layer, uid):
+    """The drawing with its far half narrowed and its near half kept, about a centre line moved
+    toward the turn: the same drawing placed twice, each copy clipped to one half."""
+    if not L.turn or not svg:
+        return svg
+    k_far, k_near, shift = TURN[layer]
+    kl, kr = (k_far, k_near) if L.turn < 0 else (k_near, k_far)
+    dx = L.turn * shift
+
+    # Each copy is clipped as one flattened layer (the group's opacity makes it one), so the seam
+    # shows no layer beneath at its anti-aliased edge.
+    def place(k, side):
+        return (
+            f'<g clip-path="url(#{uid}_{side})" opacity="0.9999"><use href="#{uid}" '
+            f'transform="translate({f(CX + dx)} 0) scale({f2(k)} 1) translate({f(-CX)} 0)"/></g>'
+        )
+
+    return (
+        f'<defs><g id="{uid}">{svg}</g>'
+        f'<clipPath id="{uid}_L"><rect x="-2000" y="-2000" width="{f(2000 + CX + dx + 3)}" height="5000"/></clipPath>'
+        f'<clipPath id="{uid}_R"><rect x="{f(CX + dx)}" y="-2000" width="4000" height="5000"/></clipPath></defs>'
+        + place(kl, "L") + place(kr, "R")
+    )
+
+
+def f2(v):
+    return f"{v:.3f}".rstrip("0").rstrip(".")
+
+
+def near_only(L, one):
+    """A left-side drawing and its mirror, leaving out the one on the far side of a turned face."""
+    if L.turn < 0:
+        return mirror(one)
+    if L.turn > 0:
+        return one
+    return one + mirror(one)
 
 
 class Look:
@@ -119,6 +173,13 @@ class Look:
         self.mouth_y = (378.0 if self.male else 374.0) + (self.chin - (422.0 if self.male else 408.0)) * 0.35
         self.neck_w = 30.0 if self.male else 25.0
         self.shoulder = 168.0 if self.male else 136.0
+        # Three-quarter view: the way the face turns (-1 the viewer's left, 1 right, 0 front-on)
+        # and what the arms do.
+        pose = random.Random(key + ":pose")
+        self.turn = int(p.get("turn", pose.choice((-1, 1))))
+        if self.turn not in (-1, 0, 1):
+            raise ValueError(f"{key}: turn must be -1, 0 or 1")
+        self.pose, self.held = arms.parse_pose(key, p.get("pose", "down"))
 
     def has(self, name):
         return name in self.acc or name in self.extras or name in self.marks
@@ -185,7 +246,7 @@ def part_head(L):
         f'stroke-width="2" stroke-linecap="round" opacity="0.6"/>'
     )
     face = face_path(L)
-    body = ear + mirror(ear)
+    body = near_only(L, ear)
     body += f'<path d="{face}" fill="{L.skin}" stroke="{L.skin_line}" stroke-width="{LINE}" stroke-linejoin="round"/>'
     # Soft cel shadow along the jaw.
     body += (
@@ -194,14 +255,25 @@ def part_head(L):
         f'Q {pt(CX + 70, 420)} {pt(CX + 100, 350)} L {pt(CX + 100, 440)} L {pt(CX - 100, 440)} Z" '
         f'fill="{L.skin_shadow}" opacity="0.35"/></g>'
     )
-    body += part_nose(L) + part_age_lines(L)
+    # The nose and what sits by the eyes turn with the features, more than the head's outline;
+    # the nose points the way the face turns.
+    k_far, _, shift = TURN["features"]
+    nose = part_nose(L)
+    if L.turn > 0:
+        nose = mirror(nose)
+    near_face = part_age_lines(L)
     if L.has("dark_circles"):
         for s in (-1, 1):
             x = CX + s * L.eye_dx
-            body += (
+            near_face += (
                 f'<path d="M {pt(x - 18, L.eye_y + 30)} q 18 8 36 0" fill="none" stroke="#A8879A" '
                 f'stroke-width="3" stroke-linecap="round" opacity="0.45"/>'
             )
+    if L.turn:
+        extra = L.turn * (shift - TURN["head"][2])
+        nose = f'<g transform="translate({f(extra)} 0)">{nose}</g>'
+        near_face = f'<g transform="translate({f(extra)} 0)">{near_face}</g>'
+    body += nose + near_face
     if L.has("scar_chin"):
         body += f'<path d="M {pt(CX + 18, L.chin - 22)} l 10 8" stroke="{L.skin_line}" stroke-width="2" stroke-linecap="round" opacity="0.7"/>'
     if L.has("stubble"):
@@ -212,16 +284,25 @@ def part_head(L):
     return body
 
 
-def part_blush(L):
-    op = 0.2 if L.male else 0.42
+def part_blush(L, shy=False):
+    """Cheek blush; the shy one is larger and redder, runs across the nose and has more hatching,
+    so that it reads on a phone."""
+    op = (0.55 if L.male else 0.72) if shy else (0.2 if L.male else 0.42)
+    rx, ry, n = (30, 14, 4) if shy else (24, 11, 3)
+    fid = "bl_soft_s" if shy else "bl_soft"
     out = ""
+    if shy:
+        out += f'<ellipse cx="{f(CX)}" cy="344" rx="{f(L.eye_dx + 20)}" ry="10" fill="#FF6F86" opacity="{f(op * 0.45)}" filter="url(#{fid})"/>'
     for s in (-1, 1):
         x = CX + s * (L.eye_dx + 6)
-        out += f'<ellipse cx="{f(x)}" cy="352" rx="24" ry="11" fill="#FF6F86" opacity="{op}" filter="url(#bl_soft)"/>'
-        for i in range(3):
-            hx = x - 10 + i * 8
-            out += f'<path d="M {pt(hx + 3, 346)} l -5 9" stroke="#F2697F" stroke-width="2" stroke-linecap="round" opacity="{f(op + 0.25)}"/>'
-    return '<filter id="bl_soft" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="3.5"/></filter>' + out
+        out += f'<ellipse cx="{f(x)}" cy="352" rx="{rx}" ry="{ry}" fill="#FF6F86" opacity="{f(op)}" filter="url(#{fid})"/>'
+        for i in range(n):
+            hx = x - 4 * n + 2 + i * 8
+            out += (
+                f'<path d="M {pt(hx + 3, 346)} l -5 9" stroke="#E85A72" stroke-width="{2.6 if shy else 2}" '
+                f'stroke-linecap="round" opacity="{f(min(1.0, op + 0.25))}"/>'
+            )
+    return f'<filter id="{fid}" x="-50%" y="-50%" width="200%" height="200%"><feGaussianBlur stdDeviation="3.5"/></filter>' + out
 
 
 # ----------------------------------------------------------------------------------------------
@@ -238,8 +319,9 @@ def eye_geometry(L):
     return w, h, tilt
 
 
-def one_eye(L, state, uid):
-    """The left eye (viewer's left) centred on (CX - eye_dx, eye_y)."""
+def one_eye(L, state, uid, glance=0.0):
+    """The left eye (viewer's left) centred on (CX - eye_dx, eye_y); `glance` moves the iris
+    sideways (the half-lidded look away of a sulk)."""
     ex, ey = CX - L.eye_dx, L.eye_y
     w, h, tilt = eye_geometry(L)
     ox, oy = ex - w / 2, ey + 4 + tilt  # outer corner
@@ -263,11 +345,13 @@ def one_eye(L, state, uid):
     elif L.eye_shape == "sleepy":
         top = ey - h * 0.38
     bot = ey + h / 2
+    if state == "half":
+        bot = ey + h * 0.36  # the lower lid rises too: a glare, not a drowsy look
     white = (
         f"M {pt(ox, oy)} C {pt(ox + 6, top)} {pt(ix - 10, top - 2)} {pt(ix, iy)} "
         f"C {pt(ix - 6, bot)} {pt(ox + 10, bot + 2)} {pt(ox, oy)} Z"
     )
-    ir_x, ir_y = ex + 2, ey + 4 + (6 if state == "down" else 0)
+    ir_x, ir_y = ex + 2 + (glance if state == "half" else 0), ey + 4 + (6 if state == "down" else 0)
     irx, iry = w * 0.34, h * 0.52 if h > 36 else 18.0
     ec = L.eye_color
     out = (
@@ -308,7 +392,8 @@ def one_eye(L, state, uid):
 
 
 def part_eyes(L, state):
-    return one_eye(L, state, f"ey{state}L") + mirror(one_eye(L, state, f"ey{state}R"))
+    g = 9.0 * (L.turn or 1)
+    return one_eye(L, state, f"ey{state}L", g) + mirror(one_eye(L, state, f"ey{state}R", -g))
 
 
 def part_brows(L, state):
@@ -323,18 +408,33 @@ def part_brows(L, state):
     elif L.brow_shape == "thick":
         outer_y, mid_y, inner_y = by + 3, by - 4, by
     if state == "angry":
-        inner_y += 11
-        mid_y += 2
-        outer_y -= 3
+        inner_y += 17
+        mid_y += 3
+        outer_y -= 6
     elif state == "sad":
         inner_y -= 8
         outer_y += 5
-    thick = (6.5 if L.male else 4.2) * L.brow_thick
+    thick = (6.5 if L.male else 4.2) * L.brow_thick * (1.2 if state == "angry" else 1.0)
     x0, x1 = ex - w / 2 + 2, ex + w / 2 - 2
     d = f"M {pt(x0, outer_y)} Q {pt(ex - 4, mid_y)} {pt(x1, inner_y)}"
     col = shade(L.hair, 0.8) if luminance(L.hair) < 0.5 else shade(L.hair, 0.55)
     one = f'<path d="{d}" fill="none" stroke="{col}" stroke-width="{f(thick)}" stroke-linecap="round"/>'
     out = one + mirror(one)
+    if state == "angry":
+        # The cross-shaped vein of a sulk, on the temple of the near side: it reads on a phone.
+        near = -L.turn if L.turn else 1
+        mx, my_ = CX + near * (L.face_w - 26), by - 18
+        red = "#E5484D"
+        k = 1.3 if L.male else 1.1
+        for a in (45, 135, 225, 315):
+            r_ = math.radians(a)
+            px, py = mx + math.cos(r_) * 9 * k, my_ + math.sin(r_) * 9 * k
+            out += (
+                f'<path d="M {pt(px + math.cos(r_ + 1.2) * 7 * k, py + math.sin(r_ + 1.2) * 7 * k)} '
+                f'Q {pt(mx + math.cos(r_) * 3 * k, my_ + math.sin(r_) * 3 * k)} '
+                f'{pt(px + math.cos(r_ - 1.2) * 7 * k, py + math.sin(r_ - 1.2) * 7 * k)}" '
+                f'fill="none" stroke="{red}" stroke-width="{f(4.5 * k)}" stroke-linecap="round"/>'
+            )
     if L.has("scar_brow"):
         out += f'<path d="M {pt(ex - 8, by - 12)} l 6 20" stroke="{L.skin}" stroke-width="3.5" stroke-linecap="round"/>'
     return out
@@ -367,9 +467,16 @@ def part_mouth(L, state):
             f'<path d="M {pt(CX - 15, my - 4)} Q {pt(CX, my)} {pt(CX + 15, my - 4)} Q {pt(CX + 11, my + 18)} {pt(CX, my + 18)} Q {pt(CX - 11, my + 18)} {pt(CX - 15, my - 4)} Z" fill="none" stroke="{line}" stroke-width="2.6" stroke-linejoin="round"/>'
         )
     elif state == "pout":
-        out = f'<path d="M {pt(CX - 12, my + 6)} Q {pt(CX, my - 3)} {pt(CX + 12, my + 6)}" fill="none" stroke="{line}" stroke-width="{LINE}" stroke-linecap="round"/>'
+        # A sulky, downturned mouth pushed to one side, with the lower lip showing.
+        side = 4 * (L.turn or 1)
+        out = (
+            f'<path d="M {pt(CX - 14 + side, my + 8)} Q {pt(CX + side, my - 6)} {pt(CX + 14 + side, my + 8)}" fill="none" '
+            f'stroke="{line}" stroke-width="3.6" stroke-linecap="round"/>'
+            f'<path d="M {pt(CX - 6 + side, my + 13)} q 6 3 12 0" fill="none" stroke="{line}" stroke-width="2" '
+            f'stroke-linecap="round" opacity="0.55"/>'
+        )
     elif state == "shy":
-        out = f'<path d="M {pt(CX - 11, my + 3)} q 5.5 -5 11 0 q 5.5 5 11 0" fill="none" stroke="{line}" stroke-width="2.6" stroke-linecap="round"/>'
+        out = f'<path d="M {pt(CX - 13, my + 3)} q 6.5 -6 13 0 q 6.5 6 13 0" fill="none" stroke="{line}" stroke-width="3" stroke-linecap="round"/>'
     if lips and state in ("smile", "pout", "shy"):
         out = (
             f'<path d="M {pt(CX - 15, my)} Q {pt(CX - 6, my - 6)} {pt(CX, my - 3)} Q {pt(CX + 6, my - 6)} {pt(CX + 15, my)} '
@@ -725,7 +832,7 @@ def part_hair_front(L):
             band = (
                 f'<path d="M {pt(CX - L.face_w - 6, 250)} Q {pt(CX - L.face_w - 10, 280)} {pt(CX - L.face_w + 2, 304)} '
                 f'L {pt(CX - L.face_w + 14, 300)} Q {pt(CX - L.face_w + 6, 270)} {pt(CX - L.face_w + 12, 246)} Z" '
-                f'fill="{mix(L.hair, L.skin, 0.55)}" opacity="0.9"/>'
+                f'fill="{mix(L.hair, L.skin, 0.3)}" opacity="0.45"/>'
             )
             out += band if s < 0 else mirror(band)
     return out
@@ -1310,10 +1417,15 @@ def part_face_acc(L):
             out += one + mirror(one)
             out += f'<path d="M {pt(CX - 14, L.eye_y)} Q {pt(CX, L.eye_y - 8)} {pt(CX + 14, L.eye_y)}" fill="none" stroke="{col}" stroke-width="{sw}"/>'
         elif a == "mask_chin":
+            # Pulled down under the chin: the mouth stays free (the expressions need it).
+            top = L.mouth_y + 18
             out += (
-                f'<path d="M {pt(CX - 80, 380)} Q {pt(CX, 372)} {pt(CX + 80, 380)} L {pt(CX + 60, 424)} Q {pt(CX, 448)} {pt(CX - 60, 424)} Z" '
+                f'<path d="M {pt(CX - L.face_w + 4, 330)} L {pt(CX - 66, top + 4)} M {pt(CX + L.face_w - 4, 330)} L {pt(CX + 66, top + 4)}" '
+                f'stroke="#1B1B20" stroke-width="3"/>'
+                f'<path d="M {pt(CX - 70, top)} Q {pt(CX, top + 14)} {pt(CX + 70, top)} L {pt(CX + 56, L.chin + 16)} '
+                f'Q {pt(CX, L.chin + 40)} {pt(CX - 56, L.chin + 16)} Z" '
                 f'fill="#1B1B20" stroke="#0A0A0C" stroke-width="{LINE}" stroke-linejoin="round"/>'
-                f'<path d="M {pt(CX - 80, 384)} L {pt(CX - L.face_w - 4, 330)} M {pt(CX + 80, 384)} L {pt(CX + L.face_w + 4, 330)}" stroke="#1B1B20" stroke-width="3"/>'
+                f'<path d="M {pt(CX - 50, top + 16)} Q {pt(CX, top + 28)} {pt(CX + 50, top + 16)}" fill="none" stroke="#3A3A44" stroke-width="2.5"/>'
             )
     return out or None
 
@@ -1391,7 +1503,7 @@ def part_head_acc(L):
                 one = f'<circle cx="{f(x)}" cy="{f(y + 6)}" r="10" fill="none" stroke="#D7DAE0" stroke-width="3"/>'
             else:
                 one = f'<path d="M {pt(x - 8, 300)} q -8 12 0 26 M {pt(x - 6, 314)} l -6 3" fill="none" stroke="#D7DAE0" stroke-width="4" stroke-linecap="round"/>'
-            out += one + (mirror(one) if a != "hoop" else "")
+            out += near_only(L, one) if a != "hoop" else (one if L.turn >= 0 else mirror(one))
         elif a.startswith("glasses") or a == "mask_chin":
             pass
         else:
@@ -1422,12 +1534,14 @@ def part_box(L, name):
         return (60, 370, 480, 630)
     if name == "hair_side":
         return (110, 230, 380, 380)
+    if name == "arms":
+        return (40, 360, 520, 640)
     if name in ("head", "hair_front", "head_acc"):
         return (150, 60, 300, 410)
     if name == "face_acc":
         return (170, 230, 260, 230)
-    if name == "blush":
-        return (210, 320, 180, 60)
+    if name.startswith("blush"):
+        return (200, 316, 200, 68)
     if name.startswith("eyes"):
         return (200, 240, 200, 110)
     if name.startswith("brows"):
@@ -1440,28 +1554,63 @@ def part_box(L, name):
 def parts(L):
     """Every part as (slot, attachment name, svg) in drawing order; missing parts are left out."""
     out = []
-    add = lambda slot, name, svg: out.append((slot, name, svg)) if svg else None
-    add("hair_back", "hair_back", part_hair_back(L))
-    add("body", "body", part_body(L))
-    add("hair_side", "hair_side", part_hair_side(L))
-    add("head", "head", part_head(L))
-    add("blush", "blush", part_blush(L))
+
+    def add(slot, name, svg, layer):
+        if svg:
+            out.append((slot, name, turned(L, svg, layer, f"tw_{name}")))
+
+    add("hair_back", "hair_back", part_hair_back(L), "hair_back")
+    add("body", "body", torso_cut(L, part_body(L)), "body")
+    add("hair_side", "hair_side", part_hair_side(L), "hair_side")
+    add("arms", "arms", arms.part_arms(L), "arms")
+    add("head", "head", part_head(L), "head")
+    add("blush", "blush", part_blush(L), "features")
+    add("blush", "blush_shy", part_blush(L, shy=True), "features")
     for s in EYE_STATES:
-        add("eyes", f"eyes_{s}", part_eyes(L, s))
+        add("eyes", f"eyes_{s}", part_eyes(L, s), "features")
     for s in MOUTH_STATES:
-        add("mouth", f"mouth_{s}", part_mouth(L, s))
-    add("face_acc", "face_acc", part_face_acc(L))
-    add("hair_front", "hair_front", part_hair_front(L))
+        add("mouth", f"mouth_{s}", part_mouth(L, s), "features")
+    add("face_acc", "face_acc", part_face_acc(L), "features")
+    add("hair_front", "hair_front", part_hair_front(L), "hair_front")
     # Brows show through the fringe, as anime drawings do; the slot is drawn a little transparent.
     for s in BROW_STATES:
-        add("brows", f"brows_{s}", part_brows(L, s))
-    add("head_acc", "head_acc", part_head_acc(L))
+        add("brows", f"brows_{s}", part_brows(L, s), "features")
+    add("head_acc", "head_acc", part_head_acc(L), "head_acc")
     return out
+
+
+def torso_cut(L, body):
+    """The body drawn with both arms hanging, cut to the torso on the sides whose arm the pose
+    draws itself, with the torso's outline there."""
+    states = arms.arm_states(L)
+    cut = [sx for sx, v in states.items() if v != "down"]
+    if not cut:
+        return body
+    s = L.shoulder
+    # Everything above the shoulder point stays; below it, what lies inside the torso's edge.
+    clips = ""
+    for sx in cut:
+        x = lambda d: CX + sx * d
+        clips += (
+            f'<clipPath id="tc_{sx + 1}"><path d="M {pt(x(-400), -100)} L {pt(x(400), -100)} L {pt(x(400), 500)} '
+            f'L {pt(x(s - 6), 500)} {arms.torso_edge(L, sx)} L {pt(x(s - 26), 1100)} L {pt(x(-400), 1100)} Z"/></clipPath>'
+        )
+    inner = body
+    for sx in cut:
+        inner = f'<g clip-path="url(#tc_{sx + 1})">{inner}</g>'
+    c = arms.sleeve_colour(L)
+    line = shade(lift_dark(c, 0.09), 0.55)
+    edges = "".join(
+        f'<path d="M {pt(CX + sx * (s - 6), 500)} {arms.torso_edge(L, sx)}" fill="none" stroke="{line}" '
+        f'stroke-width="{LINE}" stroke-linecap="round"/>'
+        for sx in cut
+    )
+    return clips + inner + edges
 
 
 def compose(L, eyes="open", brows="normal", mouth="smile", blush=0.7):
     """The whole figure in one pose as SVG body text (figure space)."""
-    chosen = {"eyes": f"eyes_{eyes}", "brows": f"brows_{brows}", "mouth": f"mouth_{mouth}"}
+    chosen = {"eyes": f"eyes_{eyes}", "brows": f"brows_{brows}", "mouth": f"mouth_{mouth}", "blush": "blush"}
     body = ""
     for slot, name, svg in parts(L):
         if slot in chosen and name != chosen[slot]:

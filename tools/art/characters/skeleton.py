@@ -62,7 +62,7 @@ def attachment_xy(box, bone_y, scale):
 
 HEAD_SLOTS = ("hair_back", "hair_side", "head", "blush", "eyes", "brows", "mouth", "face_acc", "hair_front", "head_acc")
 
-DEFAULT_ATTACHMENT = {"eyes": "eyes_open", "brows": "brows_normal", "mouth": "mouth_smile"}
+DEFAULT_ATTACHMENT = {"eyes": "eyes_open", "brows": "brows_normal", "mouth": "mouth_smile", "blush": "blush"}
 SLOT_COLOUR = {"blush": "ffffffa0", "brows": "ffffffd9"}
 
 
@@ -135,7 +135,8 @@ def character_animations(scale):
             "eyes": {"attachment": [{"time": 0, "name": "eyes_down"}, {"time": 0.9, "name": "eyes_happy"}, {"time": 1.7, "name": "eyes_down"}, {"time": 2.3, "name": "eyes_open"}]},
             "brows": {"attachment": [{"time": 0, "name": "brows_sad"}, {"time": 2.3, "name": "brows_normal"}]},
             "mouth": {"attachment": [{"time": 0, "name": "mouth_shy"}, {"time": 0.9, "name": "mouth_smile"}, {"time": 1.7, "name": "mouth_shy"}, {"time": 2.3, "name": "mouth_smile"}]},
-            "blush": {"color": ease([{"time": 0, "color": SLOT_COLOUR["blush"]}, {"time": 0.3, "color": "ffffffff"}, {"time": 2.0, "color": "ffffffff"}, {"time": 2.4, "color": SLOT_COLOUR["blush"]}])},
+            "blush": {"attachment": [{"time": 0, "name": "blush_shy"}, {"time": 2.3, "name": "blush"}],
+                      "color": ease([{"time": 0, "color": SLOT_COLOUR["blush"]}, {"time": 0.3, "color": "ffffffff"}, {"time": 2.0, "color": "ffffffff"}, {"time": 2.4, "color": SLOT_COLOUR["blush"]}])},
         },
     }
     sway = round(5 * scale, 1)

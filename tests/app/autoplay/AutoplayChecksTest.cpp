@@ -1,0 +1,97 @@
+// The autoplay's checks over save rows: the invariants of the progress and the journal of
+// acknowledged commits compared with the store after a kill.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/autoplay/Invariants.h"
+#include "app/autoplay/StoreJournal.h"
+
+namespace hl {
+namespace {
+
+// Girl 1 met on a first login and girl 2 waiting for her answer to stage 1 (reply 3).
+StoreRows midDate() {
+    return {{"first_login", "false"},
+            {"girltalklist", "2#1"},
+            {"girlshakecounts", "1"},
+            {"girlprocess2", "1#3"},
+            {"girltimeprocess2", "08:00#08:01"},
+            {"girlcurIndex2", "5"},
+            {"noticeinfo", "girl2-1797998400-4-0#girl1-1797998400-10-1"}};
+}
+
+TEST(AutoplayInvariants, ASoundMidDateStateHoldsAndEachFaultIsNamed) {
+    EXPECT_EQ(brokenInvariants(midDate(), nullptr), std::vector<std::string>{});
+    struct Case {
+        const char* what;
+        StoreRows changes;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {"the answer lost", {{"noticeinfo", ""}}, "girl2"},
+        {"delivered twice", {{"girlprocess2", "1#3#5"}, {"girltimeprocess2", "a#b#c"}}, "girl2"},
+        {"time list short", {{"girltimeprocess2", "08:00"}}, "girl2"},
+        {"curIndex off its stage", {{"girlcurIndex2", "9"}}, "girl2"},
+        {"a contact without success", {{"girlkeeplist", "2"}}, "girl2"},
+        {"failed but not in talk", {{"girllostlist", "3"}}, "girl3"},
+        {"unlocked but still pooled", {{"girltalklist", "2#1#11"}}, "girl11"},
+        {"shake count off", {{"girlshakecounts", "2"}}, "girl"},
+        {"negative diamonds", {{"diamondsnums", "-3"}}, "diamondsnums"},
+        {"a row twice", {{"girltalklist", "2#1#2"}}, "girltalklist"},
+    };
+    for (const auto& c : cases) {
+        StoreRows rows = midDate();
+        for (const auto& [k, v] : c.changes)
+            rows[k] = v;
+        auto broken = brokenInvariants(rows, nullptr);
+        ASSERT_FALSE(broken.empty()) << c.what;
+        EXPECT_NE(broken.front().find(c.named), std::string::npos)
+            << c.what << ": " << broken.front();
+    }
+    StoreRows before = midDate(), after = midDate();
+    before["sendsmsnum"] = "5";
+    after["sendsmsnum"] = "4";
+    EXPECT_EQ(brokenInvariants(after, &before).size(), 1u);
+}
+
+TEST(AutoplayJournal, AcknowledgedActionsMustBeInTheStoreAndTheOneInDoubtWholeOrNot) {
+    const std::string path = ::testing::TempDir() + "autoplay-journal-test.log";
+    std::filesystem::remove(path);
+    {
+        StoreJournal journal;
+        ASSERT_TRUE(journal.open(path));
+        JournaledStore store(std::make_unique<MemoryKeyValueStore>(), {}, journal);
+        store.set("smsnums", "50");  // outside an action: journaled alone
+        store.begin();
+        store.set("diamondsnums", "17");
+        store.set("girlimpression2", "10");
+        store.commit();
+        store.begin();
+        store.set("diamondsnums", "99");
+        store.rollback();  // never kept, never journaled
+        EXPECT_EQ(store.rows().at("diamondsnums"), "17");
+        // The process dies after writing the next action, before its acknowledgement.
+        journal.begin({{"diamondsnums", "14"}, {"girlimpression2", "20"}});
+    }
+    const JournalReplay replay = replayJournal(path);
+    EXPECT_EQ(replay.actions, 2);
+    ASSERT_TRUE(replay.inDoubt.has_value());
+    const StoreRows acked = {{"smsnums", "50"}, {"diamondsnums", "17"}, {"girlimpression2", "10"}};
+    auto kept = acked;
+    kept["diamondsnums"] = "14", kept["girlimpression2"] = "20";
+    EXPECT_TRUE(checkAgainstJournal(replay, acked).ok());
+    EXPECT_FALSE(*checkAgainstJournal(replay, acked).inDoubtKept);
+    EXPECT_TRUE(checkAgainstJournal(replay, kept).ok());
+    EXPECT_TRUE(*checkAgainstJournal(replay, kept).inDoubtKept);
+    auto torn = acked;
+    torn["diamondsnums"] = "14";
+    EXPECT_TRUE(checkAgainstJournal(replay, torn).torn);
+    auto lost = acked;
+    lost["smsnums"] = "49";
+    EXPECT_EQ(checkAgainstJournal(replay, lost).lost, std::vector<std::string>{"smsnums"});
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace hl
