@@ -4,11 +4,11 @@
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/items/ContentTables.h"
+#include "app/items/RoundPortrait.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/ui/Shapes.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
 
@@ -33,10 +33,6 @@ constexpr Size kDegreeArea{200, 100};
 constexpr Size kBubbleSize{400, 250};
 constexpr float kBubbleWrap = 330;
 
-Image portraitRing() {
-    return roundedRectImage(84, 84, 42, {255, 255, 255, 255});
-}
-
 }  // namespace
 
 KeepItem::KeepItem(GameContext& game, MainScene* main, std::string role, int charId)
@@ -48,10 +44,11 @@ KeepItem::KeepItem(GameContext& game, MainScene* main, std::string role, int cha
 }
 
 void KeepItem::build() {
-    ensureFrame("hl_portrait_ring.png", portraitRing);
+    ensureRoundPortraitFrames();
     auto layout = loadScreenLayout(kLayout);
     bg_ = bindNode<LayerColor>(*layout, "bg");
     icon_ = bindNode<Sprite>(*layout, "icon");
+    corners_ = bindNode<Sprite>(*layout, "iconCorners");
     name_ = bindNode<Label>(*layout, "name");
     degree_ = bindNode<Label>(*layout, "degreeText");
     arrow_ = bindNode<Sprite>(*layout, "degreeArrow");
@@ -111,6 +108,7 @@ void KeepItem::setDegree() {
 void KeepItem::setGrey(bool grey) {
     bgType_ = grey ? 2 : 1;
     bg_->setColor(grey ? kGreyRow : kRowWhite);
+    corners_->setColor(grey ? kGreyRow : kRowWhite);
     icon_->setColor(grey ? kGrey : kRowWhite);
 }
 
@@ -118,6 +116,7 @@ void KeepItem::onHighlightChanged(bool highlighted) {
     if (bgType_ == 2) return;  // a row in bad mood has no press feedback
     if (highlighted && main_) main_->setImageFrame(nullptr);
     bg_->setColor(highlighted ? kRowPressed : kRowWhite);
+    corners_->setColor(highlighted ? kRowPressed : kRowWhite);
 }
 
 void KeepItem::showTxt(bool animated) {

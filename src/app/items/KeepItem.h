@@ -59,6 +59,7 @@ class KeepItem : public Widget {
     int bgType_ = 1;
     std::shared_ptr<LayerColor> bg_;
     std::shared_ptr<Sprite> icon_;
+    std::shared_ptr<Sprite> corners_;
     std::shared_ptr<Label> name_, degree_;
     std::shared_ptr<Sprite> arrow_;
     std::shared_ptr<Node> degreeArea_;

@@ -3,6 +3,7 @@
 #include "app/GameContext.h"
 #include "app/items/ContentTables.h"
 #include "app/items/RichLabel.h"
+#include "app/items/RoundPortrait.h"
 #include "app/rules/MessageList.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -22,9 +23,6 @@ constexpr float kAgeGap = 6;     // between the sex mark and the age
 
 Image unreadDot() {
     return roundedRectImage(18, 18, 9, {0xFF, 0x3B, 0x30, 255});
-}
-Image portraitRing() {
-    return roundedRectImage(84, 84, 42, {255, 255, 255, 255});
 }
 
 }  // namespace
@@ -51,11 +49,12 @@ void TalkItem::build(GameContext& game) {
     isNew_ = message_list::isUnread(process);
 
     // The layout's nodes become the row's own (the list scrolls and clips the row itself).
-    ensureFrame("hl_portrait_ring.png", portraitRing);
+    ensureRoundPortraitFrames();
     ensureFrame("hl_unread_dot.png", unreadDot);
     auto layout = loadScreenLayout(kLayout);
     bg_ = bindNode<LayerColor>(*layout, "bg");
     auto portrait = bindNode<Sprite>(*layout, "portrait");
+    corners_ = bindNode<Sprite>(*layout, "portraitCorners");
     auto name = bindNode<Label>(*layout, "name");
     auto previewPlace = bindNode<Node>(*layout, "previewPlace");
     time_ = bindNode<Label>(*layout, "time");
@@ -97,15 +96,19 @@ void TalkItem::build(GameContext& game) {
 void TalkItem::setPressed(bool pressed) {
     pressed_ = pressed;
     if (bgType_ == 2) return;  // a failed row keeps its grey
-    bg_->setColor(pressed ? Color3B{kRowPressed.r, kRowPressed.g, kRowPressed.b}
-                          : Color3B{kRowWhite.r, kRowWhite.g, kRowWhite.b});
+    setBackground(pressed ? kRowPressed : kRowWhite);
+}
+
+void TalkItem::setBackground(Color4B color) {
+    bg_->setColor({color.r, color.g, color.b});
+    corners_->setColor({color.r, color.g, color.b});
 }
 
 void TalkItem::setFailMark() {
     stopCountdown();
     time_->setVisible(false);
     failMark_->setVisible(true);
-    bg_->setColor({kRowFailed.r, kRowFailed.g, kRowFailed.b});
+    setBackground(kRowFailed);
     preview_->setVisible(false);
 
     bgType_ = 2;

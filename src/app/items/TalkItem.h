@@ -57,6 +57,8 @@ class TalkItem : public Widget {
     void build(GameContext& game);
     void countdownStep();
     void showCountdown(long long now, bool ticking);
+    // The row's colour, on its background and round its portrait.
+    void setBackground(Color4B color);
 
     GameContext& game_;
     std::string role_;
@@ -70,6 +72,7 @@ class TalkItem : public Widget {
     TimerKey handler_ = 0;
 
     std::shared_ptr<LayerColor> bg_;
+    std::shared_ptr<Sprite> corners_;
     std::shared_ptr<RichLabel> preview_;
     std::shared_ptr<Label> time_;
     std::shared_ptr<Sprite> dot_;

@@ -3,6 +3,7 @@
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/items/ContentTables.h"
+#include "app/items/RoundPortrait.h"
 #include "app/layers/FriendInfo.h"
 #include "app/layers/RoleIntro.h"
 #include "app/rules/Contacts.h"
@@ -10,7 +11,6 @@
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
-#include "engine/ui/Shapes.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
 
@@ -23,10 +23,6 @@ constexpr const char* kNotYet = "攻略后才能看哦！";
 constexpr Color3B kPressedTint{200, 200, 200};
 constexpr float kPicSide = 150;
 constexpr float kSpaceSide = 120;
-
-Image portraitRing() {
-    return roundedRectImage(84, 84, 42, {255, 255, 255, 255});
-}
 
 // A picture button showing `picture` at `side` units, whatever the picture's size.
 void showPicture(Button& button, const std::string& picture, float side) {
@@ -41,7 +37,7 @@ DetailLayer::DetailLayer(GameContext& game, Node& host, int chatId, int flag)
     : game_(game), host_(host), chatId_(chatId), flag_(flag), role_(game.save().getRoleSex()) {
     setName("detailLayer");
     setContentSize({640, 1136});
-    ensureFrame("hl_portrait_ring.png", portraitRing);
+    ensureRoundPortraitFrames();
     layout_ = loadScreenLayout(kLayout);
     // Taller screens: the card keeps its place under the header.
     layout_->setPosition(0, static_cast<float>(game_.app().offsetY()));

@@ -3,6 +3,7 @@
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/items/ContentTables.h"
+#include "app/items/RoundPortrait.h"
 #include "app/layers/ShakeLayer.h"
 #include "app/layers/SweepLayer.h"
 #include "app/rules/Conversation.h"
@@ -31,6 +32,7 @@ FindLayer::FindLayer(GameContext& game, MainScene& main, float height)
     : game_(game), main_(main), role_(game.save().getRoleSex()) {
     setName("findLayer");
     setContentSize({640, height});
+    ensureRoundPortraitFrames();  // a character's icon reads round
     layout_ = loadLayout("csb/findlayer.csb");
     // The entries hang from the top of the page; taller screens show more background below.
     layout_->setPosition(0, height - layout_->getContentSize().height);

@@ -4,6 +4,7 @@
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/items/ContentTables.h"
+#include "app/items/RoundPortrait.h"
 #include "app/layers/CardToast.h"
 #include "app/layers/RoleIntro.h"
 #include "app/scenes/MainScene.h"
@@ -45,6 +46,7 @@ ShakeLayer::ShakeLayer(GameContext& game, MainScene& main)
     setName("shakeLayer");
     setContentSize({640, 1136});
     game_.analytics().event("in_yyy", "in_yyy");
+    ensureRoundPortraitFrames();  // the found character's icon reads round
     layout_ = loadLayout("csb/shakelayer.csb");
     addChild(layout_);
     bindNodes();

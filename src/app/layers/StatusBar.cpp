@@ -1,5 +1,6 @@
 #include "app/layers/StatusBar.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/layers/SmsCounter.h"
@@ -8,6 +9,7 @@
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
 #include "engine/node/Sprite.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
 
 namespace hl {
@@ -15,6 +17,10 @@ namespace {
 
 const Color4B kGainText = palette("diamondBlue");
 constexpr float kPressScale = 1.05f;
+// The gem and its text fly on a white card, readable over whatever the screen shows.
+constexpr const char* kGainCard = "#bg_panel.png";
+constexpr float kGainCardPad = 28;  // round the gem and its text
+constexpr float kGainTextGap = 4;   // between the gem and its text
 
 }  // namespace
 
@@ -135,13 +141,27 @@ void StatusBar::flyGain(Node& layer, const GainFlight& flight, long long gain,
     auto label = Label::create("x" + std::to_string(gain), flight.fontSize);
     label->setName(flight.textName);
     label->setTextColor(kGainText);
+    const Size text = label->getContentSize();
+    // The box of the gem and its text, in the gem's space.
+    Rect box{0, 0, size.width, size.height};
     if (flight.labelBeside) {
-        label->setAnchorPoint({0, 0.5f});
-        label->setPosition(size.width + 8, size.height / 2);
+        label->setPosition(size.width + kGainTextGap + text.width / 2, size.height / 2);
+        box.size.width += kGainTextGap + text.width;
     } else {
-        label->setPosition(size.width / 2, -18);
+        label->setPosition(size.width / 2, -kGainTextGap - text.height / 2);
+        box.origin.x = std::min(0.f, (size.width - text.width) / 2);
+        box.size.width = std::max(size.width, text.width);
+        box.origin.y = -kGainTextGap - text.height;
+        box.size.height += kGainTextGap + text.height;
     }
     gem->addChild(label);
+    auto card = ImageView::create(kGainCard);
+    card->setName(flight.textName + "Card");
+    card->setScale9Enabled(true);
+    card->setContentSize({box.size.width + 2 * kGainCardPad, box.size.height + 2 * kGainCardPad});
+    card->setPosition(box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2);
+    gem->addChild(card, -1);
+    gem->setCascadeOpacityEnabled(true);
     layer.addChild(gem, flight.z);
     const Vec2 target = layer.convertToNodeSpace(diamondWorld(flight.target));
     gem->setScale(0.1f);

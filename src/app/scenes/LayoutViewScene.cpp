@@ -1,5 +1,6 @@
 #include "app/scenes/LayoutViewScene.h"
 
+#include "app/items/RoundPortrait.h"
 #include "app/scenes/LoadingScene.h"
 #include "app/scenes/SceneKit.h"
 #include "engine/runtime/Engine.h"
@@ -15,6 +16,7 @@ LayoutViewScene::LayoutViewScene(Engine* engine, const std::string& path, const 
         engine->spriteFrames().addSpriteFrames("img/ui_" + sex + ".plist",
                                                "img/ui_" + sex + ".png");
     }
+    ensureRoundPortraitFrames();  // frames the game draws in code
     addRect(*this, kPageBackground, {0, 0}, getContentSize(), "background", -10);
     auto layout = loadScreenLayout(path);
     const Size box = layout->getContentSize();

@@ -51,6 +51,25 @@ Image roundCutoutImage(int size, float radius, float ringWidth, Color3B corner, 
     return img;
 }
 
+Image ringImage(int size, float radius, float width, Color3B color) {
+    Image img(size, size);
+    const float centre = static_cast<float>(size) / 2.f;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - centre,
+                                       static_cast<float>(y) + 0.5f - centre);
+            const float cover = std::clamp(d - radius + 0.5f, 0.f, 1.f) *
+                                std::clamp(radius + width + 0.5f - d, 0.f, 1.f);
+            std::uint8_t* p = img.at(x, y);
+            p[0] = color.r;
+            p[1] = color.g;
+            p[2] = color.b;
+            p[3] = static_cast<std::uint8_t>(std::lround(255 * cover));
+        }
+    }
+    return img;
+}
+
 SpriteFramePtr ensureFrame(const std::string& name, Image (*make)()) {
     Engine* engine = nodeEngine();
     if (!engine) return nullptr;

@@ -17,6 +17,10 @@ Image roundedRectImage(int width, int height, float radius, Color4B fill);
 // that colour, it makes the picture read as a round one.
 Image roundCutoutImage(int size, float radius, float ringWidth, Color3B corner, Color3B ring);
 
+// A square holding only a ring of `color`, from `radius` out to `radius` + `width`
+// (anti-aliased), transparent inside and outside it.
+Image ringImage(int size, float radius, float width, Color3B color);
+
 // A frame registered under `name` in the running engine's frame cache, made by `make` the first
 // time it is asked for and the game's art does not provide it.
 SpriteFramePtr ensureFrame(const std::string& name, Image (*make)());

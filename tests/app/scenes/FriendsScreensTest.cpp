@@ -147,6 +147,13 @@ TEST_F(FriendsTest, ContactsListTheLastDatedFirstWithImpressionAndLikingDegree) 
     // Two bad-mood days are not yet a bad mood; three are.
     EXPECT_EQ(page.item(17)->bgType(), 1);
     EXPECT_EQ(page.item(21)->bgType(), 2);
+    // The round icon's corners are the row's own colour, white or grey.
+    const auto cornersMatchRow = [&](int id) {
+        return inRow(id, "iconCorners")->getColor() == inRow(id, "bg")->getColor();
+    };
+    EXPECT_TRUE(cornersMatchRow(17));
+    EXPECT_TRUE(cornersMatchRow(21));
+    EXPECT_NE(inRow(17, "bg")->getColor(), inRow(21, "bg")->getColor());
 
     // The help bubble tells the bad-mood days; a second row's bubble replaces the first.
     Node* area = inRow(17, "degreeArea");
@@ -170,6 +177,7 @@ TEST_F(FriendsTest, ContactsListTheLastDatedFirstWithImpressionAndLikingDegree) 
     liking(21, 60, 3);
     page.refreshUI();
     EXPECT_EQ(page.item(21)->bgType(), 1);
+    EXPECT_TRUE(cornersMatchRow(21));
     EXPECT_EQ(inRow(21, "degreeText")->text(), "愉悦度：60");
     EXPECT_EQ(inRow(21, "degreeArrow"), nullptr);
 }

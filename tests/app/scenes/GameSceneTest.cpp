@@ -96,6 +96,14 @@ TEST_F(GameSceneTest, AWholeDateToSuccessWritesEveryStageAndTheOutcome) {
     Node* gain = bed.find("goldGainText");
     ASSERT_NE(gain, nullptr);
     EXPECT_EQ(gain->text(), "x50");
+    // Its text and gem lie on a white card, never straight on the transcript's text.
+    Node* card = bed.find("goldGainTextCard");
+    ASSERT_NE(card, nullptr);
+    const Rect onCard = card->getWorldBoundingBox();
+    for (const Node* part : {gain, bed.find("goldGain")}) {
+        const Rect r = part->getWorldBoundingBox();
+        EXPECT_TRUE(onCard.contains(r.origin) && onCard.contains({r.maxX(), r.maxY()}));
+    }
     bed.run(4.0);
     EXPECT_EQ(scene().diamondsShown(), 70);
     ASSERT_TRUE(bed.visible("successPic"));

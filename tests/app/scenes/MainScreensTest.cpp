@@ -237,6 +237,8 @@ TEST_F(MainScreensTest, FailedRowsCountDownThenOfferANewDate) {
     TalkItem* row1 = main.talklayer()->item(1);
     TalkItem* row2 = main.talklayer()->item(2);
     EXPECT_EQ(row1->failText(), "点击重新再约");  // failed_cd 0: at once
+    // The failed row's grey reaches round its portrait.
+    EXPECT_EQ(row1->findByName("portraitCorners")->getColor(), row1->findByName("bg")->getColor());
     EXPECT_EQ(row2->failText(), "00:20:00后重新再约");
     bed.run(1);
     EXPECT_EQ(row2->failText(), "00:19:59后重新再约");
