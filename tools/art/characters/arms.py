@@ -75,17 +75,58 @@ def sleeve_colour(L):
     return lift_dark(L.top["color"], 0.05)
 
 
-def stroke_limb(points, width, colour, line, light=None):
-    """A limb as a thick round-capped stroke with an outline (drawn as a wider stroke beneath)
-    and a cel shadow along its lower edge."""
-    d = "M " + " L ".join(pt(x, y) for x, y in points)
+def limb_outline(points, widths):
+    """A tapering limb through `points` (widths at each point) as a closed path: both sides offset
+    along the averaged normals, round at both ends."""
+    n = len(points)
+    normals = []
+    for i in range(n):
+        a = points[max(i - 1, 0)]
+        b = points[min(i + 1, n - 1)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        d = math.hypot(dx, dy) or 1.0
+        normals.append((-dy / d, dx / d))
+    left = [(x + nx * w / 2, y + ny * w / 2) for (x, y), (nx, ny), w in zip(points, normals, widths)]
+    right = [(x - nx * w / 2, y - ny * w / 2) for (x, y), (nx, ny), w in zip(points, normals, widths)]
+    r0, r1 = widths[0] / 2, widths[-1] / 2
+    d = f"M {pt(*left[0])} " + " ".join(f"L {pt(*p)}" for p in left[1:])
+    d += f" A {f(r1)} {f(r1)} 0 0 0 {pt(*right[-1])} " + " ".join(f"L {pt(*p)}" for p in reversed(right[:-1]))
+    d += f" A {f(r0)} {f(r0)} 0 0 0 {pt(*left[0])} Z"
+    return d
+
+
+def stroke_limb(points, width, colour, line, light=None, taper=0.84):
+    """A sleeve from its first point to its last, narrowing to `taper` of its width, with an
+    outline, a cel shadow along its lower edge and a soft fold at each bend."""
+    widths = [width * (1 - (1 - taper) * i / max(1, len(points) - 1)) for i in range(len(points))]
+    d = limb_outline(points, widths)
+    lit = limb_outline(points, [w * 0.7 for w in widths])
     out = (
-        f'<path d="{d}" fill="none" stroke="{line}" stroke-width="{f(width + 2 * LINE)}" stroke-linecap="round" stroke-linejoin="round"/>'
-        f'<path d="{d}" fill="none" stroke="{shade(colour, 0.8)}" stroke-width="{f(width)}" stroke-linecap="round" stroke-linejoin="round"/>'
-        f'<path d="{d}" fill="none" stroke="{colour}" stroke-width="{f(width * 0.72)}" stroke-linecap="round" '
-        f'stroke-linejoin="round" transform="translate(-3 -4)"/>'
+        f'<path d="{d}" fill="{shade(colour, 0.8)}" stroke="{line}" stroke-width="{f(LINE)}" stroke-linejoin="round"/>'
+        f'<path d="{lit}" fill="{colour}" transform="translate(-3 -4)"/>'
     )
+    for (x0, y0), (x1, y1), (x2, y2), w in zip(points, points[1:], points[2:], widths[1:]):
+        # A fold across the bend, on the inside of the turn.
+        a = math.atan2(y2 - y0, x2 - x0) + math.pi / 2
+        fx, fy = x1 + math.cos(a) * w * 0.1, y1 + math.sin(a) * w * 0.1
+        out += (
+            f'<path d="M {pt(fx - math.cos(a) * w * 0.3, fy - math.sin(a) * w * 0.3)} '
+            f'q {f(math.cos(a - 0.6) * w * 0.2)} {f(math.sin(a - 0.6) * w * 0.2)} {f(math.cos(a) * w * 0.55)} {f(math.sin(a) * w * 0.55)}" '
+            f'fill="none" stroke="{line}" stroke-width="2" stroke-linecap="round" opacity="0.55"/>'
+        )
     return out
+
+
+def below_shoulders(L, uid):
+    """A clip that keeps what lies below the shoulder line, so that upper arms start at the
+    shoulder's own outline."""
+    s, n = L.shoulder, L.neck_w
+    return (
+        f'<clipPath id="{uid}"><path d="M {pt(-100, 1100)} L {pt(-100, 560)} L {pt(CX - s - 100, 560)} L {pt(CX - s + 6, 500)} '
+        f'C {pt(CX - s + 30, 468)} {pt(CX - n - 40, 462)} {pt(CX - n - 4, 446)} L {pt(CX + n + 4, 446)} '
+        f'C {pt(CX + n + 40, 462)} {pt(CX + s - 30, 468)} {pt(CX + s - 6, 500)} L {pt(CX + s + 100, 560)} '
+        f'L {pt(700, 560)} L {pt(700, 1100)} Z"/></clipPath>'
+    )
 
 
 def finger(x0, y0, x1, y1, w):
@@ -229,7 +270,7 @@ def part_arms(L):
     cuffs = ""
 
     def shoulder(sx):
-        return (CX + sx * (s - 32), 532.0)
+        return (CX + sx * (s - 30), 486.0)
 
     def cuff(p, q, w):
         # A cuff band where the sleeve meets the hand.
@@ -244,10 +285,12 @@ def part_arms(L):
 
     if L.pose == "crossed":
         # Far arm first: upper arm down the side, forearm across under the near one.
+        out += below_shoulders(L, "ar_sh") + '<g clip-path="url(#ar_sh)">'
         for sx in (far, near):
             sh = shoulder(sx)
             el = (CX + sx * (s + 2), 690.0)
-            out += stroke_limb([sh, (CX + sx * (s + 8), 600.0), el], up_w, c, line, light)
+            out += stroke_limb([sh, (CX + sx * (s + 8), 600.0), el], up_w, c, line, light, taper=0.95)
+        out += "</g>"
         fe = (CX + far * (s + 2), 690.0)
         fw = (CX + near * (s - 40), 672.0)
         out += stroke_limb([fe, (CX, 700.0), fw], fore_w, shade(c, 0.92), line)
@@ -266,7 +309,8 @@ def part_arms(L):
         if state == "raised":
             el = (CX + sx * (s + 44), 676.0)
             wr = (CX + sx * (s + 2), 452.0)
-            out += stroke_limb([sh, (CX + sx * (s + 20), 600.0), el], up_w, c, line, light)
+            out += (below_shoulders(L, f"ar_sh{sx + 1}") + f'<g clip-path="url(#ar_sh{sx + 1})">'
+                    + stroke_limb([sh, (CX + sx * (s + 20), 600.0), el], up_w, c, line, light, taper=0.95) + "</g>")
             out += stroke_limb([el, wr], fore_w, c, line, light)
             cuffs += cuff(el, wr, fore_w)
             ang = math.degrees(math.atan2(wr[0] - el[0], -(wr[1] - el[1]))) * 0.5
@@ -275,7 +319,8 @@ def part_arms(L):
         else:  # bent: the forearm across the chest, the hand holding something
             el = (CX + sx * (s + 4), 700.0)
             wr = (CX + sx * 38, 650.0)
-            out += stroke_limb([sh, (CX + sx * (s + 10), 610.0), el], up_w, c, line, light)
+            out += (below_shoulders(L, f"ar_sh{sx + 1}") + f'<g clip-path="url(#ar_sh{sx + 1})">'
+                    + stroke_limb([sh, (CX + sx * (s + 10), 610.0), el], up_w, c, line, light, taper=0.95) + "</g>")
             out += stroke_limb([el, (CX + sx * (s - 40), 690.0), wr], fore_w, c, line, light)
             out += cuff((CX + sx * (s - 40), 690.0), wr, fore_w)
             hx, hy = CX + sx * 14, 628.0
