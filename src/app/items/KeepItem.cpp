@@ -16,6 +16,7 @@ namespace hl {
 namespace {
 
 constexpr const char* kLayout = "csb/keepitem.csb";
+constexpr const char* kToastsLayout = "csb/toasts.csb";  // where the liking help stands
 constexpr const char* kDegreeLead = "愉悦度：";
 constexpr const char* kBubbleTitle = "累计连续坏心情天数：";
 constexpr const char* kBubbleBody =
@@ -134,8 +135,9 @@ void KeepItem::showTxt(bool animated) {
     frame->setName("helpBubble");
     frame->setScale9Enabled(true);
     frame->setContentSize(size);
-    const Size screen = main_->getContentSize();
-    frame->setPosition(screen.width / 2, screen.height * 0.62f);
+    auto places = loadScreenLayout(kToastsLayout);
+    places->fitToHeight(main_->getContentSize().height);
+    frame->setPosition(bindNode<Node>(*places, "keepHelpPlace")->getPosition());
     addLabel(*frame, kBubbleTitle + std::to_string(liking.date), 24, kBubbleBlue,
              {size.width / 2, size.height - 34}, {0.5f, 0.5f}, "bubbleTitle");
     body->setAnchorPoint({0.5f, 1});

@@ -17,7 +17,6 @@ constexpr Size kBarSize{640, 90};
 constexpr std::uint8_t kAlpha = 170;
 constexpr double kFade = 0.3;
 constexpr int kZ = 900;
-constexpr float kPromptGap = 12;
 
 Rect around(Vec2 centre, Size size) {
     return Rect(centre.x - size.width / 2, centre.y - size.height / 2, size.width, size.height);
@@ -28,29 +27,32 @@ Rect around(Vec2 centre, Size size) {
 ClippingLayer::ClippingLayer(int mode, Places places, std::function<void()> action)
     : mode_(mode < 1 || mode > 3 ? 1 : mode), places_(places), action_(std::move(action)) {
     setName("clippingLayer");
-    setContentSize({640, places_.height});
+    auto layout = loadScreenLayout(kLayout);
+    const float width = layout->getContentSize().width;
+    setContentSize({width, places_.height});
     const bool withA = mode_ != 2, withB = mode_ != 3;
     dark_ = HoleLayer::create({0, 0, 0, 0});
     dark_->setName("clipDark");
-    dark_->setContentSize({640, places_.height});
+    dark_->setContentSize({width, places_.height});
     if (withA) dark_->addPictureHole(kHeartPlate, places_.heart, kPlateScale);
     if (withB) dark_->addPictureHole(kBarStrip, places_.bar);
     addChild(dark_, 0);
     if (withA) addHoleNode("clipHoleA", holeA());
     if (withB) addHoleNode("clipHoleB", holeB());
 
-    auto layout = loadScreenLayout(kLayout);
+    // The gap between a prompt and its hole (and the screen's edge): promptGap's x and y.
+    const Vec2 gap = bindNode<Node>(*layout, "promptGap")->getPosition();
     adoptChildren(*layout, *this);
     prompt1_ = findByName("prompt1");
     prompt2_ = findByName("prompt2");
     // Prompt 1 hangs under the heart with its arrow up; prompt 2 stands on the bar, arrow down.
     if (prompt1_) {
         // As close under the heart as the screen's edge allows.
-        const float half = prompt1_->getContentSize().width / 2 + kPromptGap;
-        prompt1_->setPosition(std::clamp(places_.heart.x, half, 640 - half),
-                              holeA().minY() - kPromptGap);
+        const float half = prompt1_->getContentSize().width / 2 + gap.x;
+        prompt1_->setPosition(std::clamp(places_.heart.x, half, width - half),
+                              holeA().minY() - gap.y);
     }
-    if (prompt2_) prompt2_->setPosition(320, holeB().maxY() + kPromptGap);
+    if (prompt2_) prompt2_->setPositionY(holeB().maxY() + gap.y);
 
     auto listener = std::make_shared<TouchListener>();
     listener->onBegan = [](const Touch&) { return true; };

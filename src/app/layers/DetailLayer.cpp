@@ -140,7 +140,9 @@ void DetailLayer::showBox(const std::string& text) {
     frame->setContentSize({std::max(240.f, room.width + 60), std::max(90.f, room.height + 40)});
     label->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
     frame->addChild(label);
-    frame->setPosition(320, static_cast<float>(game_.app().offsetY()) + 700);
+    // Its place in the card's file, which sits as high as the screen is taller.
+    const Vec2 place = bindNode<Node>(*layout_, "detailToastPlace")->getPosition();
+    frame->setPosition(layout_->getPositionX() + place.x, layout_->getPositionY() + place.y);
     frame->setScale(0.5f);
     addChild(frame, 50);
     frame->runAction(Sequence::create(ScaleTo::create(0.1, 1.2f), ScaleTo::create(0.1, 1.0f),

@@ -245,12 +245,13 @@ void FriendInfo::doomPic(bool in) {
 }
 
 void FriendInfo::slideIn() {
-    // The impression panel, chat and share slide into place.
+    // The impression panel, chat and share slide into place from as far off as the file says.
+    const Vec2 offset = bindNode<Node>(*layout_, "slideInOffset")->getPosition();
     for (const char* name : {"impPanel", "chatBtn", "shareBtn"}) {
         Node* n = layout_->findByName(name);
         if (!n) continue;
         const Vec2 place = n->getPosition();
-        n->setPosition(place.x + 360, place.y);
+        n->setPosition(place.x + offset.x, place.y + offset.y);
         n->runAction(EaseSineOut::create(MoveTo::create(0.5, place)));
     }
 }

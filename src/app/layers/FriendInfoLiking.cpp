@@ -127,9 +127,7 @@ void FriendInfo::showTxt(bool autoDismiss) {
     text->setTextColor(kBodyText);
     text->setPosition(kTxtFrame.width / 2, kTxtFrame.height / 2);
     frame->addChild(text);
-    Node* panel = layout_->findByName("likingPanel");
-    const Vec2 at = panel ? panel->getPosition() : Vec2{320, 262};
-    frame->setPosition(at.x, at.y + 140);
+    frame->setPosition(bindNode<Node>(*layout_, "likingFramePlace")->getPosition());
     layout_->addChild(frame, 20);
     txtFrame_ = frame;
     if (!autoDismiss) return;
@@ -207,7 +205,7 @@ void FriendInfo::buildDetailPanel() {
     });
     // Over the liking bar, under the tabs.
     detailLayout_->setAnchorPoint({0.5f, 0});
-    detailLayout_->setPosition(320, 170);
+    detailLayout_->setPosition(bindNode<Node>(*layout_, "likingDetailPlace")->getPosition());
     detailLayout_->setScale(0);
     detailLayout_->runAction(ScaleTo::create(0.1, 1.0f));
     layout_->addChild(detailLayout_, 10);

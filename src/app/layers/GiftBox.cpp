@@ -23,6 +23,7 @@ namespace {
 
 constexpr const char* kLayout = "csb/BoxLayer.csb";
 constexpr const char* kPopLayout = "csb/PopLayer.csb";
+constexpr const char* kGainLayout = "csb/giftgain.csb";  // the given gift and its liking gain
 constexpr const char* kFull = "好感度已百分百！";
 constexpr const char* kNotSaved = "礼物没有送出，请稍后再试";
 constexpr Size kPage{580, 360};
@@ -193,20 +194,15 @@ void GiftBox::showAni(int id, int gain) {
     const ContentTables* tables = game_.content().tables();
     const GiftItem* gift = tables ? tables->gift(id) : nullptr;
     if (!scene || !gift) return;
-    const Size screen = scene->getContentSize();
-    const Vec2 centre{screen.width / 2, screen.height / 2};
+    auto places = loadScreenLayout(kGainLayout);
+    places->fitToHeight(scene->getContentSize().height);
+    const Vec2 centre = bindNode<Node>(*places, "giftAniPlace")->getPosition();
     auto item = addSprite(*scene, "#" + gift->src, centre, "giftAni", 300);
-    auto rise = Node::create();
-    rise->setName("giftGain");
+    auto rise = bindNode<Node>(*places, "giftGain");
+    bindNode<LabelAtlas>(*places, "giftGainNum")->setString(std::to_string(gain));
+    rise->removeFromParent();
     rise->setCascadeOpacityEnabled(true);
-    rise->setPosition(centre.x, centre.y + 200);
     rise->setVisible(false);
-    auto light = addSprite(*rise, "#progress_light.png", {-30, 0}, "giftGainLight");
-    auto digits = LabelAtlas::create(std::to_string(gain), "fonts/joyful_num.png", 29, 37, '0');
-    digits->setName("giftGainNum");
-    digits->setAnchorPoint({0, 0.5f});
-    digits->setPosition(0, 0);
-    rise->addChild(digits);
     scene->addChild(rise, 301);
     Node* riseRaw = rise.get();
     item->runAction(Sequence::create(

@@ -8,6 +8,7 @@
 #include "app/layers/ShopAchievementLayer.h"
 #include "app/layers/ShopCardPages.h"
 #include "app/layers/ShopVideo.h"
+#include "app/scenes/SceneKit.h"
 #include "engine/action/Action.h"
 #include "engine/layout/Layout.h"
 #include "engine/node/Label.h"
@@ -45,7 +46,7 @@ std::size_t indexOf(int code) {
 }  // namespace
 
 ShopLayer::ShopLayer(GameContext& game, std::string role, ShopHost host, float height)
-    : game_(game), role_(std::move(role)), host_(std::move(host)), height_(height) {
+    : game_(game), role_(std::move(role)), host_(std::move(host)) {
     setName("shopLayer");
     setContentSize({640, height});
     layout_ = loadLayout(kShopLayout);
@@ -79,6 +80,7 @@ ShopLayer::~ShopLayer() = default;
 void ShopLayer::fitHeight(float height) {
     // The layout is drawn for a 1136-high screen; taller screens give the lists the extra room.
     const float area = height - kSubTabRowHeight;
+    layout_->fitToHeight(height);
     if (Node* bg = layout_->findByName("shopBg")) bg->setContentSize({640, height});
     if (Node* bar = layout_->findByName("subTabBar")) bar->setPositionY(area);
     pv_->setContentSize({640, area});
@@ -164,7 +166,7 @@ void ShopLayer::showToast(const std::string& text) {
     frame->addChild(label);
     frame->setAnchorPoint({0.5f, 0.5f});
     // The upper middle of the screen, over the sub-page area.
-    frame->setPosition(320, height_ - 260);
+    frame->setPosition(bindNode<Node>(*layout_, "shopToastPlace")->getPosition());
     frame->setScale(0.5f);
     frame->runAction(Sequence::create(ScaleTo::create(0.1, 1.3f), ScaleTo::create(0.1, 1.1f),
                                       DelayTime::create(0.5), RemoveSelf::create()));

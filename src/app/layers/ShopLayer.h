@@ -52,7 +52,6 @@ class ShopLayer final : public Node, public MainPage {
     GameContext& game_;
     std::string role_;
     ShopHost host_;
-    float height_;
     int current_ = 2;
     bool freeRewardsVideo_ = false;
     std::shared_ptr<Layout> layout_;

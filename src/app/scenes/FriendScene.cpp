@@ -14,8 +14,6 @@ namespace {
 
 constexpr const char* kLayout = "csb/friendscene.csb";
 constexpr const char* kOpenEvent = "in_cof";
-// The main screen's header stays above the sub-screen.
-constexpr float kHeaderHeight = 136;
 constexpr float kTextSize = 24;
 
 }  // namespace
@@ -23,18 +21,17 @@ constexpr float kTextSize = 24;
 FriendScene::FriendScene(GameContext& game, MainScene* main, float height)
     : game_(game), main_(main), sex_(game.save().getRoleSex()) {
     setName("friendScene");
-    setContentSize({640, height});
     game_.analytics().event(kOpenEvent, kOpenEvent);
     lineHeight_ = Label::create("字", kTextSize)->getContentSize().height;
 
+    // The background and the list grow with a taller screen (the list ends under the main
+    // screen's header), the empty note stays centred.
     auto layout = loadScreenLayout(kLayout);
-    auto bg = bindNode<LayerColor>(*layout, "circleBg");
+    layout->fitToHeight(height);
+    setContentSize(layout->getContentSize());
     list_ = bindNode<ListView>(*layout, "circleList");
     auto empty = bindNode<Node>(*layout, "circleEmpty");
     addChild(layout);
-    bg->setContentSize({640, height});
-    list_->setContentSize({list_->getContentSize().width, height - kHeaderHeight});
-    empty->setPositionY(empty->getPositionY() + (height - 1136) / 2);
 
     keys_ = friend_circle::postKeys(game_.save().getCircleRecord(sex_));
     empty->setVisible(keys_.empty());

@@ -252,8 +252,10 @@ Vec2 GameScene::heartCentre() const {
 }
 
 Vec2 GameScene::toggleBarCentre() const {
+    // On the screen's middle line, at the bar's height (the middle of the screen without one).
     const Node* bar = findByName("chooseBar");
-    return bar ? Vec2{320, bar->getWorldBoundingBox().center().y} : Vec2{320, 505};
+    const Size screen = getContentSize();
+    return {screen.width / 2, bar ? bar->getWorldBoundingBox().center().y : screen.height / 2};
 }
 
 void GameScene::onBack() {

@@ -13,7 +13,7 @@ class RenderDevice;
 
 // Draws the director's current frame with the software renderer into an image (screenshots of
 // the headless driver and of tests). Keeps its device and renderer between captures of the same
-// window size, so textures are uploaded once.
+// window size, so textures are uploaded once and a capture draws only what changed since the last.
 class FrameCapture {
   public:
     FrameCapture();
@@ -25,6 +25,8 @@ class FrameCapture {
     std::optional<Image> capture(Director& director);
     // The device of the last capture (null before the first).
     [[nodiscard]] RenderDevice* device() const { return device_.get(); }
+    // Its renderer (null before the first): what the last capture drew again.
+    [[nodiscard]] const Renderer* renderer() const { return renderer_.get(); }
 
   private:
     std::unique_ptr<RenderDevice> device_;

@@ -132,6 +132,10 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
         window->waitEvents(wait, events);
         for (const auto& e : events) {
             if (e.type == InputEvent::Type::Quit) quit = true;
+            // The window's pixels are gone or no longer fit: the next frame is drawn whole.
+            if (e.type == InputEvent::Type::Redraw || e.type == InputEvent::Type::Resized) {
+                renderer.invalidate();
+            }
             director.handleInput(e);
         }
         auto now = Steady::now();
@@ -145,8 +149,7 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
         if (director.needsRedraw()) {
             director.buildDrawList(list);
             renderer.setView(director.viewScale(), static_cast<float>(director.windowHeight()));
-            renderer.submit(list, kClear);
-            ++framesDrawn;
+            if (renderer.submit(list, kClear)) ++framesDrawn;
         }
         if (framesAsked.exchange(false)) logLine("Window", "frames", std::to_string(framesDrawn));
     }

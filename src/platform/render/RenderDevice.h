@@ -39,9 +39,11 @@ class RenderDevice {
     virtual void updateTexture(DeviceTexture texture, const Image& image) = 0;
     virtual void destroyTexture(DeviceTexture texture) = 0;
 
-    // Starts a frame cleared to the colour; the clip is reset.
-    virtual void beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b) = 0;
-    // Limits drawing to a rectangle; nullptr lifts the limit.
+    // Starts a frame cleared to the colour; the clip is reset. With `area` (a device that keeps
+    // its pixels) only that rectangle is cleared, drawn and shown; the rest keeps the last frame.
+    virtual void beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                            const PixelRect* area) = 0;
+    // Limits drawing to a rectangle (within the frame's area); nullptr lifts the limit.
     virtual void setClip(const PixelRect* clip) = 0;
     virtual void drawTriangles(DeviceTexture texture, BlendMode blend, const DeviceVertex* vertices,
                                int vertexCount, const int* indices, int indexCount) = 0;
@@ -50,6 +52,10 @@ class RenderDevice {
 
     // The last finished frame, for screenshots; nullopt when the device cannot read back.
     [[nodiscard]] virtual std::optional<Image> readPixels() = 0;
+
+    // Whether the last frame's pixels stay until drawn over (a software surface), so that a
+    // frame may draw only a part of the window. A GL back buffer does not keep them.
+    [[nodiscard]] virtual bool keepsFrame() const { return false; }
 
     // Called when the window changed size (the offscreen devices ignore it).
     virtual void resized() {}

@@ -28,7 +28,11 @@ bool opaque(const DeviceVertex* vertices, int count) {
 }  // namespace
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* target, bool ownsRenderer)
-    : renderer_(renderer), target_(target), ownsRenderer_(ownsRenderer) {}
+    : renderer_(renderer), target_(target), ownsRenderer_(ownsRenderer) {
+    SDL_RendererInfo info;
+    keepsFrame_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [id, tex] : textures_)
@@ -90,20 +94,29 @@ void SdlRenderDevice::texturesLost() {
     RenderDevice::texturesLost();
 }
 
-void SdlRenderDevice::beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+void SdlRenderDevice::beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                 const PixelRect* area) {
     drawCalls_ = 0;
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    partial_ = area && keepsFrame_;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+    if (partial_) {
+        area_ = {area->x, area->y, area->w, area->h};
+        SDL_RenderSetClipRect(renderer_, &area_);
+        SDL_RenderFillRect(renderer_, &area_);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderDevice::setClip(const PixelRect* clip) {
     if (!clip) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_RenderSetClipRect(renderer_, partial_ ? &area_ : nullptr);
         return;
     }
     SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
+    if (partial_ && !SDL_IntersectRect(&rect, &area_, &rect)) rect = {0, 0, 0, 0};
     if (rect.w <= 0 || rect.h <= 0) rect = {0, 0, 0, 0};
     SDL_RenderSetClipRect(renderer_, &rect);
 }
@@ -132,7 +145,15 @@ void SdlRenderDevice::drawTriangles(DeviceTexture texture, BlendMode blend,
 }
 
 void SdlRenderDevice::endFrame() {
-    if (!target_) SDL_RenderPresent(renderer_);
+    if (target_) return;
+    SDL_Window* window = partial_ ? SDL_RenderGetWindow(renderer_) : nullptr;
+    if (window) {
+        // What SDL_RenderPresent does for the software renderer, for the drawn part only.
+        SDL_RenderFlush(renderer_);
+        SDL_UpdateWindowSurfaceRects(window, &area_, 1);
+        return;
+    }
+    SDL_RenderPresent(renderer_);
 }
 
 std::optional<Image> SdlRenderDevice::readPixels() {
@@ -175,7 +196,9 @@ class NullRenderDevice final : public RenderDevice {
     }
     void updateTexture(DeviceTexture, const Image&) override {}
     void destroyTexture(DeviceTexture) override {}
-    void beginFrame(std::uint8_t, std::uint8_t, std::uint8_t) override { drawCalls_ = 0; }
+    void beginFrame(std::uint8_t, std::uint8_t, std::uint8_t, const PixelRect*) override {
+        drawCalls_ = 0;
+    }
     void setClip(const PixelRect*) override {}
     void drawTriangles(DeviceTexture, BlendMode, const DeviceVertex*, int, const int*,
                        int) override {

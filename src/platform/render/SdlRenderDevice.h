@@ -11,7 +11,9 @@ struct SDL_Texture;
 namespace hl {
 
 // RenderDevice on an SDL renderer. With `target` it draws offscreen into that surface (which it
-// then owns); otherwise it presents to the renderer's window.
+// then owns); otherwise it presents to the renderer's window. SDL's software renderer draws into
+// a surface that keeps its pixels, so it draws and shows parts of frames (the window's part goes
+// to the screen with SDL_UpdateWindowSurfaceRects).
 class SdlRenderDevice final : public RenderDevice {
   public:
     SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* target, bool ownsRenderer);
@@ -22,18 +24,22 @@ class SdlRenderDevice final : public RenderDevice {
     DeviceTexture createTexture(const Image& image) override;
     void updateTexture(DeviceTexture texture, const Image& image) override;
     void destroyTexture(DeviceTexture texture) override;
-    void beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+    void beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b, const PixelRect* area) override;
     void setClip(const PixelRect* clip) override;
     void drawTriangles(DeviceTexture texture, BlendMode blend, const DeviceVertex* vertices,
                        int vertexCount, const int* indices, int indexCount) override;
     void endFrame() override;
     std::optional<Image> readPixels() override;
     void texturesLost() override;
+    bool keepsFrame() const override { return keepsFrame_; }
 
   private:
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
     bool ownsRenderer_;
+    bool keepsFrame_ = false;  // SDL's software renderer: an offscreen surface or the window's
+    bool partial_ = false;     // this frame draws area_ only
+    SDL_Rect area_{};
     std::map<DeviceTexture, SDL_Texture*> textures_;
     DeviceTexture nextId_ = 1;
 };

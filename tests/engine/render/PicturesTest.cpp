@@ -152,6 +152,7 @@ TEST(Textures, FromFilesDropTheirPixelsOnceUploadedAndReadThemAgainWhenTheDevice
 
     auto device = createNullRenderDevice(64, 64);
     Renderer renderer(*device);
+    renderer.setView(1, 64);  // the quads on the device (what lies off it is not drawn)
     renderer.submit(frameOf({fromFile.get(), madeInCode.get()}), {0, 0, 0});
     EXPECT_EQ(device->texturesCreated(), 2u);
     EXPECT_FALSE(fromFile->holdsPixels());

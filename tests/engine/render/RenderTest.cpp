@@ -1,13 +1,18 @@
 // What reaches the screen: placement with y up, draw order, opacity and colour cascading,
-// clipping, nine-slices, sheet frames, holes, and text that makes no new textures once drawn.
+// clipping, nine-slices, sheet frames, holes, text that makes no new textures once drawn, and
+// frames that draw again only the part that changed.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "engine/node/Label.h"
 #include "engine/node/LayerColor.h"
 #include "engine/node/NineSlice.h"
 #include "engine/node/Sprite.h"
+#include "engine/render/FrameCapture.h"
+#include "engine/render/Renderer.h"
 #include "support/EngineTestBed.h"
 
 namespace hl {
@@ -161,6 +166,83 @@ TEST(Render, HoleLayerDarkensAllButItsHoles) {
     EXPECT_EQ(EngineTestBed::pixel(shot, 150, 125).r, 255);
     EXPECT_EQ(EngineTestBed::pixel(shot, 150, 160).r, 0);
     EXPECT_EQ(EngineTestBed::pixel(shot, 90, 125).r, 0);
+}
+
+// A bar at the top, a clipped list of rows under it, a caption at the bottom. After each change
+// the frame drawn on top of the last one (only its changed part) has the pixels of a frame drawn
+// whole, and the part drawn again is the one expected.
+TEST(Render, AFrameDrawsAgainOnlyWhatChangedWithThePixelsOfAWholeFrame) {
+    EngineTestBed bed;
+    auto scene = bed.showEmpty();
+    scene->addChild(LayerColor::create({240, 240, 240, 255}));
+    auto bar = LayerColor::create({200, 40, 80, 255}, 640, 100);
+    bar->setPosition(0, 1036);
+    scene->addChild(bar);
+    auto list = Node::create();
+    list->setContentSize({640, 800});
+    list->setPosition(0, 200);
+    list->setClippingEnabled(true);
+    scene->addChild(list);
+    std::vector<std::shared_ptr<Node>> rows;
+    for (int i = 0; i < 8; ++i) {
+        auto row = LayerColor::create({static_cast<std::uint8_t>(30 * i), 90, 160, 200}, 500, 90);
+        row->setPosition(70, static_cast<float>(i) * 110 - 40);
+        auto text = Label::create("第" + std::to_string(i) + "条", 30);
+        text->setPosition(100, 45);
+        row->addChild(text);
+        list->addChild(row);
+        rows.push_back(row);
+    }
+    auto caption = Label::create("底部", 28);
+    caption->setPosition(320, 100);
+    scene->addChild(caption);
+    bed.render();
+
+    const int barBottom = 100, listTop = 1136 - 1000, listBottom = 1136 - 200;  // window rows
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        int top, bottom;  // the rows of the window that may be drawn again (-1, -1: none)
+    };
+    const std::vector<Change> changes = {
+        {"the list scrolls",
+         [&] {
+             for (auto& r : rows)
+                 r->setPositionY(r->getPositionY() + 37);
+         },
+         listTop, listBottom},
+        {"nothing", [] {}, -1, -1},
+        {"a row goes", [&] { rows[3]->removeFromParent(); }, listTop, listBottom},
+        {"a row hides", [&] { rows[4]->setVisible(false); }, listTop, listBottom},
+        {"a row fades", [&] { rows[5]->setOpacity(90); }, listTop, listBottom},
+        {"the list's clip shrinks",
+         [&] {
+             list->setContentSize({640, 500});
+         },
+         listTop, listBottom},
+        {"new text, new glyphs in the atlas", [&] { caption->setString("底部新字：龘"); }, 0, 1136},
+        {"the bar changes colour",
+         [&] {
+             bar->setColor({10, 200, 10});
+         },
+         0, barBottom + 2},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        const Image partial = bed.render();
+        const PixelRect drawn = bed.capture().renderer()->lastDamage();
+        FrameCapture fresh;
+        const Image whole = fresh.capture(bed.director()).value_or(Image{});
+        ASSERT_EQ(partial.pixels.size(), whole.pixels.size()) << c.what;
+        EXPECT_TRUE(partial.pixels == whole.pixels) << c.what;
+        if (c.top < 0) {
+            EXPECT_TRUE(drawn.w <= 0 || drawn.h <= 0) << c.what;
+        } else {
+            EXPECT_GE(drawn.y, c.top - 2) << c.what;
+            EXPECT_LE(drawn.y + drawn.h, c.bottom + 2) << c.what;
+            EXPECT_GT(drawn.w * drawn.h, 0) << c.what;
+        }
+    }
 }
 
 TEST(Labels, ASecondFrameOfFiftyLabelsMakesNoNewTexture) {

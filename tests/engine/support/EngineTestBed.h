@@ -65,6 +65,7 @@ class EngineTestBed {
     // Draws the current frame with the software renderer.
     Image render() { return capture_.capture(director()).value_or(Image{}); }
     RenderDevice* device() { return capture_.device(); }
+    FrameCapture& capture() { return capture_; }
 
     // Pixel at design coordinates (y up) in a rendered image.
     static Color4B pixel(const Image& img, float x, float y) {
