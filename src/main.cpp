@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/DataManager.h"
 #include "app/GameContext.h"
+#include "app/MyApp.h"
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/JournalKeeper.h"
 #include "app/items/ContentSource.h"
@@ -135,10 +137,15 @@ int main(int argc, char** argv) {
         hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->dataDir};
         engine.headlessPlayer = [&session, &journal, autoplay](hl::Engine& e, hl::GameHost& host,
                                                                hl::VirtualClock& clock) {
-            auto content = [&session]() -> const hl::ContentTables* {
+            hl::AutoplayGame game;
+            game.content = [&session]() -> const hl::ContentTables* {
                 return session.running() ? session.game().content().tables() : nullptr;
             };
-            return hl::runAutoplay(autoplay, *journal, content, e, host, clock);
+            game.record = [&session]() -> const hl::GameData* {
+                if (!session.running() || !session.game().hasApp()) return nullptr;
+                return &session.game().app().dm().data();
+            };
+            return hl::runAutoplay(autoplay, *journal, std::move(game), e, host, clock);
         };
     }
     int code = hl::runEngine(engine, session, virtualClock, files);

@@ -42,12 +42,12 @@ bool wayOn(const ScreenReader& s) {
 
 class Run {
   public:
-    Run(const AutoplayOptions& o, JournalKeeper& journal,
-        std::function<const ContentTables*()> content, Engine& engine, GameHost& host,
-        VirtualClock& clock)
+    Run(const AutoplayOptions& o, JournalKeeper& journal, AutoplayGame game, Engine& engine,
+        GameHost& host, VirtualClock& clock)
         : options_(o),
           journal_(journal),
-          content_(std::move(content)),
+          content_(std::move(game.content)),
+          record_(std::move(game.record)),
           engine_(engine),
           host_(host),
           clock_(clock),
@@ -70,6 +70,7 @@ class Run {
     std::string dataDir_ = options_.dataDir;
     JournalKeeper& journal_;
     std::function<const ContentTables*()> content_;
+    std::function<const GameData*()> record_;
     Engine& engine_;
     GameHost& host_;
     VirtualClock& clock_;
@@ -279,6 +280,10 @@ int Run::play() {
         rows = journal_.rows();
         ++invariantChecks_;
         auto broken = brokenInvariants(*rows, &before);
+        if (const GameData* record = record_()) {
+            auto more = brokenRecordRules(*record, *rows);
+            broken.insert(broken.end(), more.begin(), more.end());
+        }
         if (!broken.empty()) {
             for (std::size_t i = 1; i < broken.size(); ++i)
                 say("[Autoplay:invariant]: also: " + broken[i]);
@@ -296,10 +301,9 @@ int Run::play() {
 
 }  // namespace
 
-int runAutoplay(const AutoplayOptions& options, JournalKeeper& journal,
-                std::function<const ContentTables*()> content, Engine& engine, GameHost& host,
-                VirtualClock& clock) {
-    Run run(options, journal, std::move(content), engine, host, clock);
+int runAutoplay(const AutoplayOptions& options, JournalKeeper& journal, AutoplayGame game,
+                Engine& engine, GameHost& host, VirtualClock& clock) {
+    Run run(options, journal, std::move(game), engine, host, clock);
     return run.play();
 }
 

@@ -6,6 +6,7 @@
 namespace hl {
 
 class ContentTables;
+struct GameData;
 class Engine;
 class GameHost;
 class JournalKeeper;
@@ -23,8 +24,13 @@ struct AutoplayOptions {
 // screen offers a way on. Restarts check the store against the journal (JournalKeeper). Prints
 // one line per step, the first broken rule, and a summary with game days per real second.
 // Returns 0, or 1 at the first broken rule.
-int runAutoplay(const AutoplayOptions& options, JournalKeeper& journal,
-                std::function<const ContentTables*()> content, Engine& engine, GameHost& host,
-                VirtualClock& clock);
+// What the autoplay reads of the running game besides the store: the content tables and the
+// data record (null while no game runs).
+struct AutoplayGame {
+    std::function<const ContentTables*()> content;
+    std::function<const GameData*()> record;
+};
+int runAutoplay(const AutoplayOptions& options, JournalKeeper& journal, AutoplayGame game,
+                Engine& engine, GameHost& host, VirtualClock& clock);
 
 }  // namespace hl

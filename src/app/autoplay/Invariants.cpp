@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "app/GameData.h"
 #include "app/utils/SaveStore.h"
 
 namespace hl {
@@ -213,6 +214,7 @@ const std::vector<std::string>& invariantNames() {
         "回复不丢失也不重复送达",
         "每个角色只在其状态允许的列表中 (消息, 通讯录, 失败, 扫一扫角色池, 摇一摇)",
         "钻石和短信不为负",
+        "愉悦度记录只属于 15 号以后的密友, 0 到 100; 礼物数量为正",
         "成就计数和等级不下降",
         "每个界面都有出路 (可回到主界面)",
     };
@@ -247,6 +249,36 @@ std::vector<std::string> brokenInvariants(const StoreRows& rows, const StoreRows
             falls(std::string(name) + "num");
         for (const char* name : kAchievementLevels)
             falls(std::string(name) + "level");
+    }
+    return broken;
+}
+
+}  // namespace hl
+
+namespace hl {
+
+std::vector<std::string> brokenRecordRules(const GameData& record, const StoreRows& rows) {
+    std::vector<std::string> broken;
+    std::set<std::string> seen;
+    for (const auto& r : record.LikingDegree) {
+        const std::string who = r.sex + std::to_string(r.roleId);
+        const auto keep = hash_list::split(value(rows, r.sex + "keeplist").value_or(""));
+        if ((r.sex != "girl" && r.sex != "boy") || r.roleId < 16 || r.roleId > kCast ||
+            std::find(keep.begin(), keep.end(), std::to_string(r.roleId)) == keep.end()) {
+            broken.push_back(who + ": 有愉悦度记录, 却不是 15 号以后的密友");
+        }
+        if (!seen.insert(who).second) broken.push_back(who + ": 愉悦度记录出现了两次");
+        if (r.degree < 0 || r.degree > 100 || r.date < 0) {
+            broken.push_back(who + ": 愉悦度 " + std::to_string(r.degree) + ", 坏心情天数 " +
+                             std::to_string(r.date));
+        }
+    }
+    std::set<int> gifts;
+    for (const auto& g : record.JingPinOwned) {
+        if (g.num <= 0)
+            broken.push_back("礼物 " + std::to_string(g.id) + " 的数量是 " + std::to_string(g.num));
+        if (!gifts.insert(g.id).second)
+            broken.push_back("礼物 " + std::to_string(g.id) + " 出现了两次");
     }
     return broken;
 }

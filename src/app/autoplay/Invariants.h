@@ -21,6 +21,13 @@ namespace hl {
 [[nodiscard]] std::vector<std::string> brokenInvariants(const StoreRows& rows,
                                                         const StoreRows* before);
 
+struct GameData;
+// The data record's rules: liking records only for contacts numbered above 15, once each, their
+// degree within 0..100 and their bad-mood days not negative; owned gifts counted above 0, once
+// each.
+[[nodiscard]] std::vector<std::string> brokenRecordRules(const GameData& record,
+                                                         const StoreRows& rows);
+
 // The names of the rules above, for the autoplay's report.
 [[nodiscard]] const std::vector<std::string>& invariantNames();
 

@@ -29,6 +29,17 @@ std::vector<int> ids(const StoreRows& rows, const std::string& key) {
     return out;
 }
 
+std::string sexOf(const StoreRows& rows);
+
+// Whether the player keeps its diamonds for the scan's characters (100 each): the pool of the
+// cast still holds some and the purse is short of them.
+bool saving(const StoreRows& rows) {
+    const std::string key = sexOf(rows) + "remainsweepids";
+    auto it = rows.find(key);
+    const bool left = it == rows.end() || (it->second != "null" && !it->second.empty());
+    return left && num(rows, "diamondsnums", 20) < 160;
+}
+
 bool has(const std::vector<int>& list, int id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
@@ -94,11 +105,11 @@ bool Player::castDone(const StoreRows& rows, const std::string& sex) {
 }
 
 bool Player::wantsOtherCast(const PlayerView& v) const {
-    constexpr long long kCastDays = 2;
+    constexpr long long kCastSeconds = 12 * 3600;
     const std::string sex = sexOf(v.rows);
     const std::string other = sex == "girl" ? "boy" : "girl";
     if (castDone(v.rows, other)) return false;
-    return castDone(v.rows, sex) || v.now - castSince_ > kCastDays * 86400;
+    return castDone(v.rows, sex) || v.now - castSince_ > kCastSeconds;
 }
 
 Move Player::next(const PlayerView& v) {
@@ -223,7 +234,8 @@ Move Player::conversation(const PlayerView& v) {
         if (p == kLines + 1)
             return makeMove("back", "a finished date", {tap("backBtn"), wait(0.6)});
         if (s.shown("secondBackBtn") && diamonds >= 3) {
-            m.push_back({1.5, makeMove("aid", "instant reply", {tap("secondBackBtn"), wait(0.5)})});
+            m.push_back({saving(v.rows) ? 0.15 : 1.5,
+                         makeMove("aid", "instant reply", {tap("secondBackBtn"), wait(0.5)})});
         }
         m.push_back({6, makeMove("wait", "for the answer", {wait(4 + pick(20), 10)})});
         m.push_back({2, makeMove("back", "while the answer comes", {tap("backBtn"), wait(0.6)})});
@@ -253,7 +265,7 @@ Move Player::conversation(const PlayerView& v) {
         }
         int k = chance(dateSkill_[key]) ? best : 1 + pick(3);
         if (!num(v.rows, sex + "isremove" + std::to_string(id), 0) && diamonds >= 5 &&
-            chance(0.12)) {
+            chance(saving(v.rows) ? 0.015 : 0.12)) {
             // The remove-worst-answer aid: the toggle area on the open panel.
             c.push_back(tap("chooseBar"));
             c.push_back(wait(0.3));
@@ -410,7 +422,9 @@ Move Player::mainScreen(const PlayerView& v) {
         m.push_back({s.shown("findBadge") ? 2.5 : 0.6,
                      makeMove("circle", "the friend circle",
                               then(page(3), {tap("circleEntry"), wait(1.5)}))});
-        m.push_back({diamonds >= 30 ? 1.0 : 0.2,
+        m.push_back({saving(rows)     ? 0.15
+                     : diamonds >= 30 ? 1.0
+                                      : 0.2,
                      makeMove("giftshop", "the gift shop",
                               then(page(3), {tap("jingpinEntry"), wait(0.6)}))});
     }
@@ -434,17 +448,28 @@ Move Player::mainScreen(const PlayerView& v) {
         const int card = diamonds >= 200 && chance(0.3)   ? 3
                          : diamonds >= 100 && chance(0.4) ? 2
                                                           : 1;
-        m.push_back({sms < 15 ? 3.0 : 0.3,
+        m.push_back({sms < 8        ? 3.0
+                     : saving(rows) ? 0.05
+                                    : 0.3,
                      makeMove("sms", "exchange card " + std::to_string(card),
                               then(page(4), {tap("subTab3"), wait(0.5),
                                              tap("smsCard" + std::to_string(card)), wait(1.2)}))});
     }
     // The free diamonds' rewarded video (simulated on the desktop, when the settings offer it).
+    // A player saving for an unlock watches several in a row.
     if (diamonds < 150) {
-        m.push_back({diamonds < 100 ? 3.0 : 0.5,
-                     makeMove("video", "free diamonds",
-                              then(page(4), {tap("subTab2"), wait(0.5),
-                                             command("tap-if", {"diamondCard"}), wait(4, 10)}))});
+        std::vector<ScriptCommand> videos = then(page(4), {tap("subTab2"), wait(0.5)});
+        const int count = saving(rows) ? 4 + pick(5) : 1;
+        for (int i = 0; i < count; ++i) {
+            videos.push_back(command("tap-if", {"diamondCard"}));
+            videos.push_back(wait(3, 10));
+        }
+        m.push_back(
+            {saving(rows)     ? 4.0
+             : diamonds < 100 ? 2.0
+                              : 0.5,
+             makeMove("video", std::to_string(count) + " for free diamonds", std::move(videos))});
+        useful |= saving(rows);
     }
     // Time: wait with the game open, close it and come back later, or restart at once.
     m.push_back(

@@ -65,6 +65,8 @@ void KeepItem::build() {
     const contacts::Liking liking = contacts::likingOf(game_.app().dm(), role_, charId_);
     if (!liking.shown) return;
     degree_->setPositionX(name_->getPositionX() + name_->getContentSize().width + kDegreeGap);
+    const Color3B deep = skinColors(role_).deep;  // the skin's own colour, legible on grey too
+    degree_->setTextColor({deep.r, deep.g, deep.b, 255});
     degree_->setVisible(true);
     // The touch area over the degree and its arrow opens the help bubble.
     degreeArea_ = Node::create();

@@ -16,6 +16,7 @@ namespace hl {
 namespace {
 
 constexpr const char* kLayout = "csb/outcome.csb";
+constexpr const char* kBoySkin = "boy";
 // Depths inside the layer: effects, the dim with the outcome, the blocker, the success screen.
 enum Z { kZEffects = 0, kZDim = 100, kZBlocker = 200, kZSuccess = 300, kZGain = 310 };
 
@@ -113,11 +114,13 @@ void OutcomeShow::begin() {
     addChild(dim, kZDim);
 }
 
-void OutcomeShow::success(std::function<void()> gain, std::function<void()> screen) {
+void OutcomeShow::success(const std::string& sex, std::function<void()> gain,
+                          std::function<void()> screen) {
     sound_("sound/success.mp3", false);
     const Vec2 at = place("outcomePlace");
     auto anim = AnimationNode::create("Ani/successAni/");
     anim->setName("successAni");
+    if (sex == "boy") anim->setSkin(kBoySkin);  // the ribbon and hearts in the boy cast's blues
     anim->setPosition(at);
     anim->play("animation", false);
     addChild(anim, kZDim + 1);

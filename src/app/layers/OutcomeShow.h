@@ -31,9 +31,9 @@ class OutcomeShow : public Node {
 
     // The outcome begins: nothing on the screen reacts any more and the screen dims.
     void begin();
-    // The success animation; `gain` runs when the diamonds should fly, `screen` when the success
-    // screen should open.
-    void success(std::function<void()> gain, std::function<void()> screen);
+    // The success animation, in the colours of the `sex` cast's skin; `gain` runs when the
+    // diamonds should fly, `screen` when the success screen should open.
+    void success(const std::string& sex, std::function<void()> gain, std::function<void()> screen);
     // The failure animation and its cover; `done` when the screen should be left.
     void failure(std::function<void()> done);
     // The success screen of `row` (none: a flat picture); touches are no longer blocked.

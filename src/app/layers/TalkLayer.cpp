@@ -8,14 +8,14 @@
 #include "app/rules/MessageList.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
 #include "platform/log/Log.h"
 
 namespace hl {
 namespace {
 
-// Fixed texts of this page.
-constexpr const char* kEmptyText = "暂无聊天信息";
+constexpr const char* kEmptyLayout = "csb/talkempty.csb";
 
 }  // namespace
 
@@ -34,8 +34,7 @@ TalkLayer::TalkLayer(GameContext& game, Node* mainui, Node* batch, Label* batchT
 void TalkLayer::buildPage() {
     list_ = hash_list::split(game_.save().getTalkList(role_));
     if (list_.empty()) {
-        empty_ = addLabel(*this, kEmptyText, 26, kMutedText, {320, height_ / 2}, {0.5f, 0.5f},
-                          "talkEmpty");
+        buildEmpty();
     } else {
         lv_ = ListView::create({TalkItem::kWidth, height_});
         lv_->setName("talkList");
@@ -46,6 +45,19 @@ void TalkLayer::buildPage() {
     game_.save().setNewMessageNums(role_, unread);
     showUnread(unread);
     markFailedRows();
+}
+
+void TalkLayer::buildEmpty() {
+    empty_ = Node::create();
+    empty_->setName("talkEmpty");
+    empty_->setContentSize({TalkItem::kWidth, height_});
+    addChild(empty_);
+    auto layout = loadScreenLayout(kEmptyLayout);
+    layout->fitToHeight(height_);
+    onTap(*bindNode<Button>(*layout, "talkEmptyBtn"), [this] {
+        if (openDiscover) openDiscover();
+    });
+    adoptChildren(*layout, *empty_);
 }
 
 std::shared_ptr<TalkItem> TalkLayer::makeRow(int charId) {

@@ -15,11 +15,12 @@ namespace hl {
 class GameContext;
 
 // The message list, the main screen's first page: one TalkItem per character of the stored talk
-// list of the current partner sex, in stored order, in a vertical list; "暂无聊天信息" when the
-// list is empty. It keeps the unread badge of the messages tab (`batch`, with its count text),
-// takes the characters' answers as they fall due (update, every frame) and opens a conversation,
-// or for a failed row the character's introduction card. Node names: "talkLayer", the list
-// "talkList", the empty text "talkEmpty", rows "talkItem<n>".
+// list of the current partner sex, in stored order, in a vertical list; when the list is empty a
+// picture, "暂无聊天信息" and a button to the discover page (csb/talkempty.csb). It keeps the
+// unread badge of the messages tab (`batch`, with its count text), takes the characters' answers as
+// they fall due (update, every frame) and opens a conversation, or for a failed row the character's
+// introduction card. Node names: "talkLayer", the list "talkList", the empty page "talkEmpty" (its
+// button "talkEmptyBtn"), rows "talkItem<n>".
 class TalkLayer : public Node, public MainPage {
   public:
     // `batch` and `batchText` are the main screen's unread badge and its count (they stay owned
@@ -42,6 +43,9 @@ class TalkLayer : public Node, public MainPage {
     // A failed row was tapped: the introduction card of `charId` opens above the pages in card
     // mode 1 (countdown running) or 2. Set by the main screen; nullptr logs the tap.
     std::function<void(int charId, TalkItem& row, int mode)> openRoleIntro;
+    // The empty page's button: the discover page, where new characters are met. Set by the main
+    // screen.
+    std::function<void()> openDiscover;
 
     [[nodiscard]] const std::vector<std::shared_ptr<TalkItem>>& itemlists() const {
         return itemlists_;
@@ -59,6 +63,7 @@ class TalkLayer : public Node, public MainPage {
 
   private:
     void buildPage();
+    void buildEmpty();
     void markFailedRows();
     void showUnread(long long count);
     void moveRowToTop(int charId);
@@ -76,7 +81,7 @@ class TalkLayer : public Node, public MainPage {
     bool isTouch_ = false;
     float height_;
     std::shared_ptr<ListView> lv_;  // the scrolling list (none while the talk list is empty)
-    std::shared_ptr<Label> empty_;
+    std::shared_ptr<Node> empty_;
 };
 
 }  // namespace hl

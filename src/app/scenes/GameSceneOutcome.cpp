@@ -40,8 +40,8 @@ void GameScene::success() {
         sex_, charId_, conversation_->impression(), game_.clock().nowSeconds());
     rollFrom_ = result.diamondsBefore;
     if (result.success) {
-        outcome_->success([this, gain = result.gain()] { addGold(gain); },
-                          [this] { showSuccessLayer(); });
+        outcome_->success(
+            sex_, [this, gain = result.gain()] { addGold(gain); }, [this] { showSuccessLayer(); });
     } else {
         outcome_->failure([this] {
             isEnterScene_ = false;

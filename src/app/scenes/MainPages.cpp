@@ -41,6 +41,7 @@ MainPages gamePages() {
                             std::static_pointer_cast<TalkItem>(row.shared_from_this()),
                             discovery::cardModeFrom(mode));
         };
+        list->openDiscover = [&main] { main.touchTab(3); };
         return list;
     });
     pages.add(2, [](MainScene& main, GameContext& game, float height) {

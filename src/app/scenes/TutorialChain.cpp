@@ -1,5 +1,5 @@
-#include "app/scenes/TutorialChain.h"
-
+// The tutorial's chain of steps, one row per moment and position, in the order a new player meets
+// them (see TutorialChain.h).
 #include <array>
 
 #include "app/DataManager.h"
@@ -19,66 +19,15 @@
 #include "app/scenes/FriendScene.h"
 #include "app/scenes/GameScene.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/TutorialHere.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
 #include "engine/widgets/Button.h"
 
-namespace hl {
+namespace hl::tutorial {
 namespace {
 
-// ---- what a row works with ------------------------------------------------------------
-
-// The moment being handled, copied into the taps of the steps it shows: the screens, what they
-// offer, and the overlay shown last (the screens' own events end some steps).
-struct Here {
-    GameContext* game = nullptr;
-    MainScene* main = nullptr;
-    GameScene* conversation = nullptr;
-    TutorialSpot spot;
-    std::shared_ptr<std::weak_ptr<Node>> shown;
-
-    [[nodiscard]] Node& host() const {
-        if (spot.host) return *spot.host;
-        if (main) return *main;
-        return *conversation;
-    }
-    [[nodiscard]] float extraHeight() const { return static_cast<float>(game->app().offsetY()); }
-    // The saved guide type, and the main screen's position with it.
-    void save(long long type) const {
-        game->save().setGuideType(type);
-        if (main) main->setGuideId(type);
-    }
-    [[nodiscard]] long long position() const { return main ? main->guideId() : -1; }
-    // Shows guide step `s` on `on` (default: the moment's host), its hole on `target` when
-    // given; `tap` runs on a tap in the hole.
-    std::shared_ptr<GuideLayer> step(const guide::Step& s, Node* target, std::function<void()> tap,
-                                     Node* on = nullptr) const {
-        auto layer = GuideLayer::show(on ? *on : host(), s, extraHeight(), std::move(tap));
-        if (target) layer->pointAt(*target);
-        *shown = layer;
-        return layer;
-    }
-    std::shared_ptr<GuideLayer> step(int n, Node* target, std::function<void()> tap,
-                                     Node* on = nullptr) const {
-        return step(guide::step(n), target, std::move(tap), on);
-    }
-    // A control of the main screen or of the conversation by its node name.
-    [[nodiscard]] Node* control(const std::string& name) const {
-        Node* screen = main ? static_cast<Node*>(main) : static_cast<Node*>(conversation);
-        return screen ? screen->findByName(name) : nullptr;
-    }
-    // The conversation's spotlight prompt of `mode`.
-    void spotlight(int mode, std::function<void()> tap) const {
-        ClippingLayer::Places places{conversation->heartCentre(), conversation->toggleBarCentre(),
-                                     conversation->getContentSize().height};
-        *shown = ClippingLayer::show(*conversation, mode, places, std::move(tap));
-    }
-    // Removes the shown guide step `n`, if it is still there.
-    void dismiss(int n) const {
-        auto* layer = dynamic_cast<GuideLayer*>(shown->lock().get());
-        if (layer && layer->step() == n) layer->dismiss();
-    }
-};
+// ---- what the rows look up -------------------------------------------------------------
 
 FindLayer* discoverPage(MainScene& main) {
     return dynamic_cast<FindLayer*>(main.pageContent(3));
@@ -364,6 +313,8 @@ constexpr std::array<Row, 20> kChain{{
     {M::LikingChanged, From::Store, 19, contactsTour},
 }};
 
+}  // namespace
+
 void reachChain(TutorialMoment moment, const Here& h) {
     for (const Row& row : kChain) {
         if (row.when != moment) continue;
@@ -376,71 +327,4 @@ void reachChain(TutorialMoment moment, const Here& h) {
     }
 }
 
-// ---- the two seams --------------------------------------------------------------------
-
-class MainTutorial final : public MainScreenGuide {
-  public:
-    explicit MainTutorial(GameContext& game) : game_(game) {}
-    void entered(MainScene& scene, long long) override { run(scene, M::MainOpened, {}); }
-    void achievementClaimed(MainScene& scene, long long) override {
-        run(scene, M::AchievementClaimed, {});
-    }
-    void reach(MainScene& scene, TutorialMoment moment, const TutorialSpot& spot) override {
-        run(scene, moment, spot);
-    }
-    void circleLaidOut(MainScene& scene, FriendScene& circle, long long) override {
-        TutorialSpot spot;
-        if (FriendsCircleItem* first = circle.row(1)) spot.likeButton = &first->likeButton();
-        std::weak_ptr<Node> weak = circle.shared_from_this();
-        spot.likeFirstPost = [weak] {
-            if (auto open = weak.lock()) static_cast<FriendScene&>(*open).likeFirstPost();
-        };
-        run(scene, M::CircleLaidOut, spot);
-    }
-    void circleLiked(MainScene& scene, long long) override { run(scene, M::CirclePostLiked, {}); }
-
-  private:
-    void run(MainScene& scene, TutorialMoment moment, const TutorialSpot& spot) {
-        reachChain(moment, Here{&game_, &scene, nullptr, spot, shown_});
-    }
-    GameContext& game_;
-    std::shared_ptr<std::weak_ptr<Node>> shown_ = std::make_shared<std::weak_ptr<Node>>();
-};
-
-class ConversationTutorial final : public ConversationGuide {
-  public:
-    explicit ConversationTutorial(GameContext& game) : game_(game) {}
-    void entered(GameScene& scene, long long) override { run(scene, M::ConversationOpened, {}); }
-    void panelOpened(GameScene& scene, long long) override { run(scene, M::PanelOpened, {}); }
-    void optionChosen(GameScene& scene, long long) override { run(scene, M::OptionChosen, {}); }
-    void moodEffectEnded(GameScene& scene, long long) override {
-        run(scene, M::MoodEffectEnded, {});
-    }
-    void answerArrived(GameScene& scene, long long) override { run(scene, M::AnswerArrived, {}); }
-    // The help button: the spotlight on the heart and the toggle bar, whatever the guide type.
-    void helpRequested(GameScene& scene) override {
-        Here{&game_, nullptr, &scene, {}, shown_}.spotlight(1, {});
-    }
-    void reach(GameScene& scene, TutorialMoment moment, const TutorialSpot& spot) override {
-        run(scene, moment, spot);
-    }
-
-  private:
-    void run(GameScene& scene, TutorialMoment moment, const TutorialSpot& spot) {
-        reachChain(moment, Here{&game_, nullptr, &scene, spot, shown_});
-    }
-    GameContext& game_;
-    std::shared_ptr<std::weak_ptr<Node>> shown_ = std::make_shared<std::weak_ptr<Node>>();
-};
-
-}  // namespace
-
-std::unique_ptr<MainScreenGuide> makeMainTutorial(GameContext& game) {
-    return std::make_unique<MainTutorial>(game);
-}
-
-std::unique_ptr<ConversationGuide> makeConversationTutorial(GameContext& game) {
-    return std::make_unique<ConversationTutorial>(game);
-}
-
-}  // namespace hl
+}  // namespace hl::tutorial

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/GameData.h"
 #include "app/autoplay/Invariants.h"
 #include "app/autoplay/StoreJournal.h"
 
@@ -53,6 +54,19 @@ TEST(AutoplayInvariants, ASoundMidDateStateHoldsAndEachFaultIsNamed) {
     before["sendsmsnum"] = "5";
     after["sendsmsnum"] = "4";
     EXPECT_EQ(brokenInvariants(after, &before).size(), 1u);
+}
+
+TEST(AutoplayInvariants, LikingRecordsBelongToContactsAboveFifteen) {
+    StoreRows rows = midDate();
+    rows["girlkeeplist"] = "16";
+    rows["girlmaximpression16"] = "80";
+    GameData record;
+    record.LikingDegree = {{"girl", 16, 55, 3}};
+    record.JingPinOwned = {{1, 2}};
+    EXPECT_EQ(brokenRecordRules(record, rows), std::vector<std::string>{});
+    record.LikingDegree.push_back({"girl", 17, 70, 0});   // not a contact
+    record.LikingDegree.push_back({"girl", 16, 101, 0});  // twice, and above 100
+    EXPECT_EQ(brokenRecordRules(record, rows).size(), 3u);
 }
 
 TEST(AutoplayJournal, AcknowledgedActionsMustBeInTheStoreAndTheOneInDoubtWholeOrNot) {

@@ -5,6 +5,7 @@
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/GameData.h"
+#include "app/layers/GameEffects.h"
 #include "app/layers/GameLayer.h"
 #include "app/scenes/GameScene.h"
 #include "engine/render/FrameCapture.h"
@@ -150,6 +151,10 @@ TEST_P(GameSceneRealDateTest, TheBestOptionInEveryStageEndsOnTheSuccessScreen) {
     const LikingDegreeRecord* liking = g_dm().getLikingDegree(sex, id);
     ASSERT_NE(liking, nullptr);
     EXPECT_EQ(liking->degree, 70);
+    // The success ribbon and hearts come in the cast's own skin.
+    auto* ribbon = dynamic_cast<AnimationNode*>(bed.find("successAni"));
+    ASSERT_NE(ribbon, nullptr);
+    EXPECT_EQ(ribbon->skin(), sex == "boy" ? "boy" : "");
 
     bed.run(7);
     ASSERT_TRUE(bed.visible("successPic"));

@@ -248,6 +248,18 @@ TEST_F(MainScreensTest, FailedRowsCountDownThenOfferANewDate) {
     EXPECT_EQ(row2->ltimes(), 0);
 }
 
+TEST_F(MainScreensTest, AnEmptyListSaysSoAndLeadsToTheDiscoverPage) {
+    returningPlayer("");
+    MainScene& main = openMain();
+    EXPECT_EQ(main.talklayer()->listView(), nullptr);
+    ASSERT_TRUE(bed.visible("talkEmpty"));
+    EXPECT_EQ(bed.find("talkEmptyText")->text(), "暂无聊天信息");
+    ASSERT_TRUE(bed.tap("talkEmptyBtn"));
+    bed.run(0.5);
+    EXPECT_EQ(main.pageIndex(), 3);
+    EXPECT_TRUE(bed.visible("findLayer"));
+}
+
 TEST_F(MainScreensTest, SmsExchangeDuringARefillIsNotOverwritten) {
     returningPlayer("1");
     bed.save().setSmsNums(30);
