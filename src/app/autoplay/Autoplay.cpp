@@ -84,6 +84,7 @@ class Run {
     std::size_t launchesChecked_ = 0;
     long long acknowledged_ = 0;
     long long invariantChecks_ = 0;
+    int idle_ = 0;
 };
 
 bool Run::fail(const std::string& what) {
@@ -276,6 +277,12 @@ int Run::play() {
         PlayerView view{screen_, *rows, *content_(), static_cast<long long>(clock_.now())};
         Move move = player_.next(view);
         ++kinds_[move.kind];
+        // A screen that offers nothing at all for ten minutes of game time is a dead end too.
+        idle_ = move.detail == "nothing to tap yet" ? idle_ + 1 : 0;
+        if (idle_ > 600) {
+            fail("the game shows nothing to tap for " + std::to_string(idle_) + " s");
+            return 1;
+        }
         char head[64];
         std::snprintf(head, sizeof head, "%lld d%.2f ", step_, (clock_.now() - startTime_) / kDay);
         say(head + move.kind + ": " + move.detail);
