@@ -3,9 +3,12 @@
 // to SDL without copying.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "platform/log/Log.h"
 #include "platform/render/SdlRenderDevice.h"
@@ -23,6 +26,49 @@ bool opaque(const DeviceVertex* vertices, int count) {
         if (vertices[i].a != 255) return false;
     }
     return true;
+}
+
+bool opaque(const Image& image) {
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+        if (image.pixels[i] != 255) return false;
+    }
+    return true;
+}
+
+// x * y / 255, rounded as SDL's blending rounds it.
+int mul255(int x, int y) {
+    const int p = x * y + 1;
+    return (p + (p >> 8)) >> 8;
+}
+
+// A quad of one colour whose two triangles cover an axis-aligned rectangle.
+struct FlatRect {
+    float x0, y0, x1, y1;
+    std::uint8_t r, g, b, a;
+};
+
+std::optional<FlatRect> flatRect(const DeviceVertex* v, const int* q) {
+    FlatRect f{v[q[0]].x, v[q[0]].y, v[q[0]].x, v[q[0]].y,
+               v[q[0]].r, v[q[0]].g, v[q[0]].b, v[q[0]].a};
+    for (int k = 0; k < 6; ++k) {
+        const DeviceVertex& p = v[q[k]];
+        if (p.r != f.r || p.g != f.g || p.b != f.b || p.a != f.a) return std::nullopt;
+        f.x0 = std::min(f.x0, p.x), f.y0 = std::min(f.y0, p.y);
+        f.x1 = std::max(f.x1, p.x), f.y1 = std::max(f.y1, p.y);
+    }
+    // Every corner of the two triangles is a corner of the rectangle, and their areas add up to
+    // it (not two triangles folded over one half).
+    double area = 0;
+    for (int t = 0; t < 6; t += 3) {
+        const DeviceVertex &a = v[q[t]], &b = v[q[t + 1]], &c = v[q[t + 2]];
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2.0;
+    }
+    for (int k = 0; k < 6; ++k) {
+        const DeviceVertex& p = v[q[k]];
+        if ((p.x != f.x0 && p.x != f.x1) || (p.y != f.y0 && p.y != f.y1)) return std::nullopt;
+    }
+    if (std::abs(area - double(f.x1 - f.x0) * double(f.y1 - f.y0)) > 0.5) return std::nullopt;
+    return f;
 }
 
 }  // namespace
@@ -66,6 +112,7 @@ DeviceTexture SdlRenderDevice::createTexture(const Image& image) {
     SDL_UpdateTexture(tex, nullptr, image.pixels.data(), image.width * 4);
     DeviceTexture id = nextId_++;
     textures_[id] = tex;
+    if (opaque(image)) opaqueTextures_.insert(id);
     ++texturesCreated_;
     return id;
 }
@@ -77,6 +124,11 @@ void SdlRenderDevice::updateTexture(DeviceTexture texture, const Image& image) {
     SDL_QueryTexture(it->second, nullptr, nullptr, &w, &h);
     if (w != image.width || h != image.height) return;
     SDL_UpdateTexture(it->second, nullptr, image.pixels.data(), image.width * 4);
+    if (opaque(image)) {
+        opaqueTextures_.insert(texture);
+    } else {
+        opaqueTextures_.erase(texture);
+    }
 }
 
 void SdlRenderDevice::destroyTexture(DeviceTexture texture) {
@@ -84,6 +136,7 @@ void SdlRenderDevice::destroyTexture(DeviceTexture texture) {
     if (it == textures_.end()) return;
     SDL_DestroyTexture(it->second);
     textures_.erase(it);
+    opaqueTextures_.erase(texture);
 }
 
 void SdlRenderDevice::texturesLost() {
@@ -91,6 +144,7 @@ void SdlRenderDevice::texturesLost() {
     for (auto& [id, tex] : textures_)
         SDL_DestroyTexture(tex);
     textures_.clear();
+    opaqueTextures_.clear();
     RenderDevice::texturesLost();
 }
 
@@ -124,24 +178,76 @@ void SdlRenderDevice::setClip(const PixelRect* clip) {
 void SdlRenderDevice::drawTriangles(DeviceTexture texture, BlendMode blend,
                                     const DeviceVertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {
-    SDL_Texture* tex = nullptr;
-    if (texture != 0) {
-        auto it = textures_.find(texture);
-        if (it == textures_.end()) return;
-        tex = it->second;
-    }
     SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-    if (tex) {
-        SDL_SetTextureBlendMode(tex, mode);
-    } else {
-        // Opaque flat colour covers what is below: written, not blended, it is the same picture
-        // (the software renderer blends every pixel of a blended fill, even at full alpha).
-        if (mode == SDL_BLENDMODE_BLEND && opaque(vertices, vertexCount)) mode = SDL_BLENDMODE_NONE;
-        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (texture == 0) {
+        drawFlat(mode, vertices, vertexCount, indices, indexCount);
+        return;
     }
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    SDL_Texture* tex = it->second;
+    // An opaque picture at full alpha covers what is below: copied, not blended (the same
+    // picture, without the software renderer's blending of every pixel).
+    if (mode == SDL_BLENDMODE_BLEND && opaqueTextures_.count(texture) &&
+        opaque(vertices, vertexCount)) {
+        mode = SDL_BLENDMODE_NONE;
+    }
+    SDL_SetTextureBlendMode(tex, mode);
     SDL_RenderGeometry(renderer_, tex, reinterpret_cast<const SDL_Vertex*>(vertices), vertexCount,
                        indices, indexCount);
     ++drawCalls_;
+}
+
+// Flat colour: opaque triangles are written, not blended (the software renderer blends every
+// pixel of a blended fill, even at full alpha), and a translucent rectangle drawn right on an
+// opaque one of one colour is written in the colour the two make together (a screen's tint
+// over its background: one write instead of a blend of every pixel).
+void SdlRenderDevice::drawFlat(int blendMode, const DeviceVertex* vertices, int vertexCount,
+                               const int* indices, int indexCount) {
+    const auto mode = static_cast<SDL_BlendMode>(blendMode);
+    flat_.assign(vertices, vertices + vertexCount);
+    if (mode == SDL_BLENDMODE_BLEND && indexCount % 6 == 0) {
+        std::optional<FlatRect> under;
+        for (int q = 0; q < indexCount; q += 6) {
+            std::optional<FlatRect> rect = flatRect(flat_.data(), indices + q);
+            if (rect && rect->a == 255) {
+                under = rect;
+                continue;
+            }
+            if (rect && under && rect->x0 >= under->x0 && rect->x1 <= under->x1 &&
+                rect->y0 >= under->y0 && rect->y1 <= under->y1) {
+                const int a = rect->a;
+                auto over = [a](int src, int dst) {
+                    return static_cast<std::uint8_t>(mul255(src, a) + mul255(dst, 255 - a));
+                };
+                const std::uint8_t r = over(rect->r, under->r), g = over(rect->g, under->g),
+                                   b = over(rect->b, under->b);
+                for (int k = 0; k < 6; ++k) {
+                    DeviceVertex& p = flat_[static_cast<std::size_t>(indices[q + k])];
+                    p.r = r, p.g = g, p.b = b, p.a = 255;
+                }
+            }
+            under.reset();  // what is below the next one is no longer one colour
+        }
+    }
+    // Runs of whole triangles that are opaque, or not, each drawn in its mode.
+    auto opaqueTriangle = [&](int t) {
+        return flat_[static_cast<std::size_t>(indices[t])].a == 255 &&
+               flat_[static_cast<std::size_t>(indices[t + 1])].a == 255 &&
+               flat_[static_cast<std::size_t>(indices[t + 2])].a == 255;
+    };
+    for (int start = 0; start + 2 < indexCount;) {
+        const bool solid = mode == SDL_BLENDMODE_BLEND && opaqueTriangle(start);
+        int end = start + 3;
+        while (end + 2 < indexCount &&
+               (mode == SDL_BLENDMODE_BLEND && opaqueTriangle(end)) == solid)
+            end += 3;
+        SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : mode);
+        SDL_RenderGeometry(renderer_, nullptr, reinterpret_cast<const SDL_Vertex*>(flat_.data()),
+                           vertexCount, indices + start, end - start);
+        ++drawCalls_;
+        start = end;
+    }
 }
 
 void SdlRenderDevice::endFrame() {

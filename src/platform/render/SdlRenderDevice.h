@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <set>
+#include <vector>
 
 #include "platform/render/RenderDevice.h"
 
@@ -34,6 +36,9 @@ class SdlRenderDevice final : public RenderDevice {
     bool keepsFrame() const override { return keepsFrame_; }
 
   private:
+    void drawFlat(int mode, const DeviceVertex* vertices, int vertexCount, const int* indices,
+                  int indexCount);
+
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
     bool ownsRenderer_;
@@ -41,6 +46,8 @@ class SdlRenderDevice final : public RenderDevice {
     bool partial_ = false;     // this frame draws area_ only
     SDL_Rect area_{};
     std::map<DeviceTexture, SDL_Texture*> textures_;
+    std::set<DeviceTexture> opaqueTextures_;  // no pixel with alpha below 255
+    std::vector<DeviceVertex> flat_;          // flat colour triangles as drawn
     DeviceTexture nextId_ = 1;
 };
 

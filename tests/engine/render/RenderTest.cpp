@@ -62,6 +62,28 @@ TEST(Render, OpacityCascadesToChildrenAndClippingCutsThem) {
     EXPECT_EQ(EngineTestBed::pixel(img, 210, 150).r, 0);  // and on the right
 }
 
+// A translucent tint over an opaque background is written in the colour the two make together
+// (not blended pixel by pixel): the same picture as blending would give.
+TEST(Render, ATintOverABackgroundShowsTheBlendOfTheTwo) {
+    EngineTestBed bed;
+    auto scene = bed.showEmpty();
+    scene->addChild(LayerColor::create({229, 229, 229, 255}));
+    auto tint = LayerColor::create({0, 0, 0, 20}, 640, 600);
+    tint->setPosition(0, 200);
+    scene->addChild(tint);
+    auto red = LayerColor::create({255, 0, 0, 128}, 100, 100);  // over the tint: blended
+    red->setPosition(100, 300);
+    scene->addChild(red);
+    Image img = bed.render();
+    EXPECT_EQ(rgb(EngineTestBed::pixel(img, 320, 100)), (Color3B{229, 229, 229}));
+    const Color4B tinted = EngineTestBed::pixel(img, 320, 500);
+    EXPECT_NEAR(tinted.r, 229 * 235 / 255.0, 1);
+    EXPECT_EQ(tinted.r, tinted.b);
+    const Color4B both = EngineTestBed::pixel(img, 150, 350);
+    EXPECT_NEAR(both.r, (255 * 128 + tinted.r * 127) / 255.0, 2);
+    EXPECT_NEAR(both.g, tinted.g * 127 / 255.0, 2);
+}
+
 TEST(Render, NineSliceKeepsItsCornersAndStretchesItsMiddle) {
     EngineTestBed bed;
     // A 30 x 30 frame: red 10-pixel border, green centre.
