@@ -468,7 +468,10 @@ class LayoutLoader {
         if (!list.is_array()) return;
         for (const json& c : list) {
             if (!c.is_object() || !c.contains("pin")) continue;
-            Fields f(c, "/" + c.value("name", std::string("?")), source);
+            const auto name = c.find("name");
+            Fields f(c,
+                     "/" + (name != c.end() && name->is_string() ? name->get<std::string>() : "?"),
+                     source);
             const std::string pin = f.text("pin", "");
             Node* node = nullptr;
             if (auto name = f.text("name")) {
