@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/log/Log.h"
 
@@ -112,11 +113,20 @@ nlohmann::json toJson(const GameData& data) {
 
 namespace {
 
+// A whole-number field; one that is not a number keeps `fallback`, and so (with a console line)
+// does one beyond what the field holds.
 template <class T>
 T numberOr(const nlohmann::json& j, const char* key, T fallback) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_number()) return fallback;
-    return it->get<T>();
+    const double value = it->get<double>();
+    const double above = static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+    if (!(value >= static_cast<double>(std::numeric_limits<T>::min()) && value < above)) {
+        logLine("DataManager", "load",
+                std::string(key) + " 超出范围, 按 " + std::to_string(fallback));
+        return fallback;
+    }
+    return it->is_number_float() ? static_cast<T>(value) : it->get<T>();
 }
 
 // A whole number of a liking record or a gift entry within [lo, hi]: a value that is missing,

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
+
+#include "platform/log/Log.h"
 
 namespace hl {
 
@@ -25,6 +29,15 @@ inline RandomInt seededRandom(unsigned seed) {
     return [engine](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(*engine);
     };
+}
+
+// The random source the setting "random_seed" asks for: repeatable for a seed of 1 to 2^32 - 1,
+// from the device otherwise (0 or unset; any other value also says so on the console).
+inline RandomInt randomForSeedSetting(double seed) {
+    if (seed >= 1 && seed <= std::numeric_limits<std::uint32_t>::max())
+        return seededRandom(static_cast<unsigned>(seed));
+    if (seed != 0) logLine("Settings", "random_seed", "超出范围 (1..4294967295), 已忽略");
+    return deviceRandom();
 }
 
 }  // namespace hl

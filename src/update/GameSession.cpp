@@ -66,8 +66,7 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
         services.kv = storeWrapper_(std::move(services.kv));
     }
     // A positive "random_seed" makes every draw of the run repeatable (end-to-end scripts).
-    const double seed = settings.number("random_seed", 0);
-    RandomInt random = seed > 0 ? seededRandom(static_cast<unsigned>(seed)) : deviceRandom();
+    RandomInt random = randomForSeedSetting(settings.number("random_seed", 0));
     game_ = std::make_unique<GameContext>(config, std::move(settings), std::move(services), clock_,
                                           scheduler, std::move(random));
     game_->globals().g_channel = "ios_ios";

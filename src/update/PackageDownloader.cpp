@@ -5,9 +5,31 @@
 #include "platform/http/HttpClient.h"
 #include "platform/kv/KeyValueStore.h"
 #include "platform/log/Log.h"
+#include "platform/settings/Settings.h"
 #include "update/ModuleSignature.h"
 
 namespace hl {
+
+PackageDownloader::Config PackageDownloader::Config::fromSettings(const Settings& s) {
+    Config c;
+    c.publicKey = s.text("update_public_key");
+    // A bound that is not a positive number (or is beyond what can be downloaded) keeps the
+    // default: a broken setting never turns the bounds off.
+    const double seconds = s.number("update_package_seconds", c.packageSeconds);
+    if (seconds > 0 && seconds <= 24 * 3600) {
+        c.packageSeconds = seconds;
+    } else {
+        logLine("PackageDownloader", "config", "update_package_seconds 无效, 使用默认值");
+    }
+    const double bytes =
+        s.number("update_package_max_bytes", static_cast<double>(c.maxPackageBytes));
+    if (bytes >= 1 && bytes <= static_cast<double>(kLargestPackageBytes)) {
+        c.maxPackageBytes = static_cast<std::size_t>(bytes);
+    } else {
+        logLine("PackageDownloader", "config", "update_package_max_bytes 无效, 使用默认值");
+    }
+    return c;
+}
 namespace {
 
 constexpr std::size_t kMaxVersionFileBytes = 64 * 1024;

@@ -11,6 +11,7 @@ namespace hl {
 
 class HttpClient;
 class KeyValueStore;
+class Settings;
 struct HttpResult;
 
 // Downloads one module package and installs it: fetches the module's version file (the update
@@ -33,7 +34,14 @@ class PackageDownloader {
         double packageSeconds = 120;
         std::size_t maxPackageBytes = 64 * 1024 * 1024;
         InstallLimits limits;
+
+        // The update settings: "update_public_key", "update_package_seconds" and
+        // "update_package_max_bytes" (the defaults above where a setting is missing).
+        [[nodiscard]] static Config fromSettings(const Settings& settings);
     };
+
+    // The largest package the settings may allow.
+    static constexpr std::size_t kLargestPackageBytes = std::size_t{4} << 30;
 
     // The key-value store keeps "current-version-code", the version last installed.
     static constexpr const char* kVersionCodeKey = "current-version-code";

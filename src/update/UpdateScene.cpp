@@ -144,14 +144,9 @@ std::string UpdateScene::downloadBaseUrl() const {
 }
 
 PackageDownloader::Config UpdateScene::downloaderConfig() const {
-    const Settings& s = game_.settings();
-    PackageDownloader::Config c;
-    c.publicKey = s.text("update_public_key");
+    PackageDownloader::Config c = PackageDownloader::Config::fromSettings(game_.settings());
     c.connectTimeoutSeconds = kTimeoutSeconds;
     c.versionFileSeconds = kTimeoutSeconds;
-    c.packageSeconds = s.number("update_package_seconds", c.packageSeconds);
-    c.maxPackageBytes = static_cast<std::size_t>(
-        s.number("update_package_max_bytes", static_cast<double>(c.maxPackageBytes)));
     return c;
 }
 

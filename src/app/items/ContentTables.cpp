@@ -46,6 +46,12 @@ bool keyBefore(const std::string& a, const std::string& b) {
     return ra != rb ? ra < rb : a < b;
 }
 
+// A row's name for console lines ("?" when it has none that is a text).
+std::string labelOf(const json& row) {
+    const auto name = row.find("name");
+    return name != row.end() && name->is_string() ? name->get<std::string>() : "?";
+}
+
 std::optional<std::string> readResource(const FileUtils& files, const char* name) {
     if (auto text = files.readText(std::string("res/") + name)) return text;
     return files.readText(name);
@@ -239,7 +245,7 @@ class ContentTables::Loader {
                 problem("jingpin: 每个礼物应为对象");
                 continue;
             }
-            const std::string where = "jingpin " + row.value("name", std::string("?"));
+            const std::string where = "jingpin " + labelOf(row);
             GiftItem g;
             g.id = static_cast<int>(integer(row, "id", where));
             g.name = text(row, "name", where);
@@ -263,7 +269,7 @@ class ContentTables::Loader {
                 problem("achievements: 每个成就应为对象");
                 continue;
             }
-            const std::string where = "achievements " + row.value("name", std::string("?"));
+            const std::string where = "achievements " + labelOf(row);
             Achievement a;
             a.id = static_cast<int>(integer(row, "id", where));
             a.name = text(row, "name", where);

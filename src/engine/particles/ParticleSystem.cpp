@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <pugixml.hpp>
@@ -84,8 +85,13 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& text, std::s
         auto it = numbers.find(key);
         return it == numbers.end() || !std::isfinite(it->second) ? fallback : it->second;
     };
+    // A number beyond what a float or an int holds reads as the default (or the nearest bound).
     auto num = [&](const char* key, float fallback = 0) {
-        return static_cast<float>(exact(key, fallback));
+        const double v = exact(key, fallback);
+        return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : fallback;
+    };
+    auto whole = [&](const char* key, int low, int high) {
+        return static_cast<int>(std::clamp(exact(key, 0), double(low), double(high)));
     };
     auto color = [&](const std::string& prefix) {
         return ParticleConfig::Color4F{
@@ -94,7 +100,7 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& text, std::s
     };
     ParticleConfig c;
     c.duration = exact("duration", -1);
-    c.maxParticles = std::clamp(static_cast<int>(num("maxParticles")), 0, 10000);
+    c.maxParticles = whole("maxParticles", 0, 10000);
     c.emissionRate = num("emissionRate", -1);
     c.life = std::max(0.f, num("particleLifespan"));
     c.lifeVar = num("particleLifespanVariance");
@@ -121,7 +127,7 @@ std::optional<ParticleConfig> parseParticlePlist(const std::string& text, std::s
     c.endColor = color("finishColor");
     c.endColorVar = color("finishColorVariance");
     c.additive = num("blendAdditive") != 0;
-    c.positionType = static_cast<int>(num("positionType"));
+    c.positionType = whole("positionType", -1, 2);
     c.textureFile = strings["textureFileName"];
     return c;
 }

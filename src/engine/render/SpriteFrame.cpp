@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/fs/FileUtils.h"
@@ -9,6 +10,8 @@
 
 namespace hl {
 namespace {
+
+constexpr float kMaxSheetPixels = 16384;  // the largest texture side the renderers take
 
 // "{{x,y},{w,h}}" or "{x,y}": the numbers in order.
 std::vector<float> numbersIn(const std::string& text) {
@@ -64,6 +67,55 @@ std::shared_ptr<const SpriteFrame> SpriteFrame::whole(const TexturePtr& texture)
 
 SpriteFrameCache::SpriteFrameCache(TextureCache& textures) : textures_(textures) {}
 
+std::optional<SpriteSheet> parseSpriteSheet(const std::string& text, const std::string& source,
+                                            std::string& error) {
+    pugi::xml_document doc;
+    if (!doc.load_buffer(text.data(), text.size())) {
+        error = "图集不是 XML plist: " + source;
+        return std::nullopt;
+    }
+    pugi::xml_node root = doc.child("plist").child("dict");
+    pugi::xml_node frames = valueOf(root, "frames");
+    if (!frames || std::string(frames.name()) != "dict") {
+        error = "图集缺少 frames: " + source;
+        return std::nullopt;
+    }
+    SpriteSheet sheet;
+    if (pugi::xml_node meta = valueOf(root, "metadata"))
+        sheet.textureFileName = valueOf(meta, "textureFileName").text().get();
+    for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
+        pugi::xml_node d = k.next_sibling();
+        if (std::string(d.name()) != "dict") continue;
+        auto rect = numbersIn(firstOf(d, {"frame", "textureRect"}).text().get());
+        if (rect.size() < 4) {
+            logLine("SpriteFrameCache", "addSpriteFrames",
+                    source + ": frame " + k.text().get() + " has no rectangle");
+            continue;
+        }
+        // Pixels of a texture: nothing beyond what a texture can hold is a rectangle.
+        const auto pixels = [](float v) { return v >= 0 && v <= kMaxSheetPixels; };
+        if (!std::all_of(rect.begin(), rect.begin() + 4, pixels)) {
+            logLine("SpriteFrameCache", "addSpriteFrames",
+                    source + ": frame " + k.text().get() + " has a rectangle outside the sheet");
+            continue;
+        }
+        SpriteFrame f;
+        f.x = static_cast<int>(rect[0]);
+        f.y = static_cast<int>(rect[1]);
+        f.w = static_cast<int>(rect[2]);
+        f.h = static_cast<int>(rect[3]);
+        pugi::xml_node rot = firstOf(d, {"rotated", "textureRotated"});
+        f.rotated = rot && std::string(rot.name()) == "true";
+        auto off = numbersIn(firstOf(d, {"offset", "spriteOffset"}).text().get());
+        if (off.size() >= 2) f.offset = Vec2(off[0], off[1]);
+        auto src = numbersIn(firstOf(d, {"sourceSize", "spriteSourceSize"}).text().get());
+        f.originalSize = src.size() >= 2 ? Size(src[0], src[1])
+                                         : Size(static_cast<float>(f.w), static_cast<float>(f.h));
+        sheet.frames.emplace_back(k.text().get(), std::move(f));
+    }
+    return sheet;
+}
+
 bool SpriteFrameCache::addSpriteFrames(const std::string& plistPath,
                                        const std::string& texturePath) {
     auto text = textures_.files().readText(plistPath);
@@ -71,22 +123,16 @@ bool SpriteFrameCache::addSpriteFrames(const std::string& plistPath,
         logLine("SpriteFrameCache", "addSpriteFrames", "没有这个图集: " + plistPath);
         return false;
     }
-    pugi::xml_document doc;
-    if (!doc.load_string(text->c_str())) {
-        logLine("SpriteFrameCache", "addSpriteFrames", "图集不是 XML plist: " + plistPath);
-        return false;
-    }
-    pugi::xml_node root = doc.child("plist").child("dict");
-    pugi::xml_node frames = valueOf(root, "frames");
-    if (!frames || std::string(frames.name()) != "dict") {
-        logLine("SpriteFrameCache", "addSpriteFrames", "图集缺少 frames: " + plistPath);
+    std::string error;
+    auto sheet = parseSpriteSheet(*text, plistPath, error);
+    if (!sheet) {
+        logLine("SpriteFrameCache", "addSpriteFrames", error);
         return false;
     }
     std::string texName = texturePath;
     if (texName.empty()) {
-        pugi::xml_node meta = valueOf(root, "metadata");
-        std::string file = meta ? valueOf(meta, "textureFileName").text().get() : "";
-        texName = file.empty() ? withPng(plistPath) : dirOf(plistPath) + file;
+        texName = sheet->textureFileName.empty() ? withPng(plistPath)
+                                                 : dirOf(plistPath) + sheet->textureFileName;
     }
     TexturePtr texture = textures_.load(texName);
     if (!texture) {
@@ -94,30 +140,9 @@ bool SpriteFrameCache::addSpriteFrames(const std::string& plistPath,
         return false;
     }
     auto& names = sheets_[plistPath];
-    for (pugi::xml_node k = frames.child("key"); k; k = k.next_sibling("key")) {
-        pugi::xml_node d = k.next_sibling();
-        if (std::string(d.name()) != "dict") continue;
-        auto rect = numbersIn(firstOf(d, {"frame", "textureRect"}).text().get());
-        if (rect.size() < 4) {
-            logLine("SpriteFrameCache", "addSpriteFrames",
-                    plistPath + ": frame " + k.text().get() + " has no rectangle");
-            continue;
-        }
-        auto f = std::make_shared<SpriteFrame>();
+    for (auto& [name, frame] : sheet->frames) {
+        auto f = std::make_shared<SpriteFrame>(std::move(frame));
         f->texture = texture;
-        f->x = static_cast<int>(rect[0]);
-        f->y = static_cast<int>(rect[1]);
-        f->w = static_cast<int>(rect[2]);
-        f->h = static_cast<int>(rect[3]);
-        pugi::xml_node rot = firstOf(d, {"rotated", "textureRotated"});
-        f->rotated = rot && std::string(rot.name()) == "true";
-        auto off = numbersIn(firstOf(d, {"offset", "spriteOffset"}).text().get());
-        if (off.size() >= 2) f->offset = Vec2(off[0], off[1]);
-        auto src = numbersIn(firstOf(d, {"sourceSize", "spriteSourceSize"}).text().get());
-        f->originalSize = src.size() >= 2
-                              ? Size(src[0], src[1])
-                              : Size(static_cast<float>(f->w), static_cast<float>(f->h));
-        std::string name = k.text().get();
         frames_[name] = f;
         names.push_back(name);
     }

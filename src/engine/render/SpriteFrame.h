@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,17 @@ struct SpriteFrame {
 };
 
 using SpriteFramePtr = std::shared_ptr<const SpriteFrame>;
+
+// A sheet's property list read: its frames by name (without their texture, in file order) and
+// the texture its metadata names ("" when none).
+struct SpriteSheet {
+    std::string textureFileName;
+    std::vector<std::pair<std::string, SpriteFrame>> frames;
+};
+// nullopt and `error` (naming `source`) when the text is not a sheet; a frame without a
+// rectangle is left out with a console line.
+std::optional<SpriteSheet> parseSpriteSheet(const std::string& text, const std::string& source,
+                                            std::string& error);
 
 // Named frames from sheets (the "#name.png" notation). Sheets are Apple XML property lists:
 // docs/formats/sprite-sheet.md.

@@ -24,15 +24,20 @@ std::optional<nlohmann::json> readObject(const std::string& path) {
     if (!in) return std::nullopt;
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json value = nlohmann::json::parse(text.str(), nullptr, false);
+    return Settings::parseObject(text.str(), path);
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> Settings::parseObject(const std::string& text,
+                                                    const std::string& source) {
+    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
     if (value.is_discarded() || !value.is_object()) {
-        logLine("Settings", "load", path + " 不是有效的 JSON 对象, 已忽略 (使用默认设置)");
+        logLine("Settings", "load", source + " 不是有效的 JSON 对象, 已忽略 (使用默认设置)");
         return std::nullopt;
     }
     return value;
 }
-
-}  // namespace
 
 Settings Settings::load(const std::string& packagedPath, const std::string& userPath) {
     Settings settings;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace hl {
@@ -15,6 +16,11 @@ class Settings {
 
     // Loads packaged defaults, then the user's overrides.
     static Settings load(const std::string& packagedPath, const std::string& userPath);
+
+    // A settings file's text as its JSON object; nullopt (and a console line naming `source`)
+    // when it is not one.
+    static std::optional<nlohmann::json> parseObject(const std::string& text,
+                                                     const std::string& source);
 
     // Merges `overrides` into the values (objects key by key, everything else replaced).
     void merge(const nlohmann::json& overrides);

@@ -522,7 +522,8 @@ def fringe_locks(L):
     """Valley/tip points of the fringe from the left temple to the right temple."""
     r = L.rng
     style = L.hair_front
-    left, right = CX - L.face_w - 12, CX + L.face_w + 12
+    side = 6 if style in TIGHT else 12
+    left, right = CX - L.face_w - side, CX + L.face_w + side
     locks = []
     if style in ("full", "wispy", "long_fringe", "choppy"):
         n = {"full": 6, "wispy": 8, "long_fringe": 6, "choppy": 7}[style]
@@ -684,13 +685,16 @@ def fringe_locks(L):
 # Crown shapes of the styles that give short hair its silhouette: the height of the top, the extra
 # width over the temples, the bumps along the outline (spikes, curls) and a lift on the parting
 # side (a quiff).
+# Short styles whose sides lie close to the head over the temples (no helmet of hair).
+TIGHT = ("swept_back", "side_part", "slick", "quiff", "undercut", "crop", "buzz")
+
 CROWNS = {
     "textured": {"top": 118, "w": 24, "bumps": "spiky", "n": 9, "size": 12},
     "spiky": {"top": 104, "w": 26, "bumps": "spiky", "n": 7, "size": 22},
     "curly": {"top": 112, "w": 30, "bumps": "curls", "n": 10, "size": 13},
-    "quiff": {"top": 126, "w": 22, "bumps": None, "lift": 12},
-    "slick": {"top": 134, "w": 16, "bumps": None},
-    "crop": {"top": 130, "w": 20, "bumps": "spiky", "n": 12, "size": 5},
+    "quiff": {"top": 122, "w": 8, "bumps": None, "lift": 16},
+    "slick": {"top": 134, "w": 6, "bumps": None},
+    "crop": {"top": 132, "w": 8, "bumps": "spiky", "n": 12, "size": 5},
     "curtain": {"top": 126, "w": 24, "bumps": None},
     "wolf": {"top": 114, "w": 30, "bumps": "spiky", "n": 8, "size": 14},
 }
@@ -745,7 +749,7 @@ def dome_top(L):
     top = 132.0 if not L.male else 138.0
     if L.hair_front == "buzz":
         top = 150.0
-    w = L.face_w + (22 if L.hair_front != "buzz" else 12)
+    w = L.face_w + (6 if L.hair_front in TIGHT else 22)
     if L.hair_back in ("bob", "bob_asym"):
         w += 10
     spec = CROWNS.get(L.hair_front)
@@ -820,6 +824,23 @@ def part_hair_front(L):
         )
         return out
     out += hair_shading(L, path, "hf")
+    if L.hair_front in ("swept_back", "side_part", "slick", "quiff"):
+        # Combed hair: strands flow up and back from the hairline; a side part shows its line.
+        sgn = L.part_side
+        flow = ""
+        for i in range(6):
+            x0 = CX - 78 + i * 31
+            y0 = 214 + abs(x0 - CX) * 0.25
+            flow += (
+                f'<path d="M {pt(x0, y0)} Q {pt(x0 - sgn * 6, y0 - 40)} {pt(x0 - sgn * 26, 140 + abs(x0 - CX) * 0.3)}" '
+                f'fill="none" stroke="{L.hair_line}" stroke-width="2.4" stroke-linecap="round" opacity="0.55"/>'
+            )
+        if L.hair_front == "side_part":
+            flow += (
+                f'<path d="M {pt(CX + sgn * 44, 202)} Q {pt(CX + sgn * 48, 168)} {pt(CX + sgn * 56, 136)}" fill="none" '
+                f'stroke="{mix(L.hair, L.skin, 0.55)}" stroke-width="3.2" stroke-linecap="round"/>'
+            )
+        out += f'<clipPath id="hf_flow"><path d="{path}"/></clipPath><g clip-path="url(#hf_flow)">{flow}</g>'
     if L.hair_front == "cowlick" or L.has("ahoge"):
         out += (
             f'<path d="M {pt(CX + 10, 136)} C {pt(CX + 14, 100)} {pt(CX + 48, 96)} {pt(CX + 52, 118)} '
@@ -854,7 +875,7 @@ def back_shape(L):
         )
     if style == "cropped":
         # Short back and sides: the hair stops above the ears, which show.
-        w = fw + 10
+        w = fw + 4
         return (
             f"M {pt(CX - w, 292)} C {pt(CX - w - 10, 190)} {pt(CX - 80, 140)} {pt(CX, 140)} "
             f"C {pt(CX + 80, 140)} {pt(CX + w + 10, 190)} {pt(CX + w, 292)} "
