@@ -17,5 +17,7 @@ target_sources(hl_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/skeleton/SkeletonAnimation.cpp
 )
 target_sources(hl_engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/layout/Layout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layout/LayoutNodes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/layout/LayoutActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout/Palette.cpp)
 target_sources(hl_engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/gallery/GalleryArt.cpp)
