@@ -46,8 +46,12 @@ void SqliteGroupCommit::loop() {
             batch.swap(waiting_);
         }
         commit(batch);
-        for (Job* job : batch)
-            job->done.set_value();
+        for (Job* job : batch) {
+            // The promise leaves the job first: the waiting thread may end the job the moment
+            // it is told.
+            std::promise<void> done = std::move(job->done);
+            done.set_value();
+        }
         batch.clear();
     }
 }

@@ -20,7 +20,7 @@ const char* usageText() {
            "  --renderer NAME       auto|gl|software (默认 auto: GL 是软件光栅时用 SDL 软件渲染)\n"
            "  --layout csb/NAME.csb 单独显示一个布局文件\n"
            "  --autoplay SEED       无窗口自动玩两套角色并检查存档不变量 (配合 --headless)\n"
-           "  --days N              自动玩的游戏天数上限 (默认 30)\n"
+           "  --days N              自动玩的游戏天数上限 (默认 30; 0: 只检查存档)\n"
            "  --help                显示本帮助\n";
 }
 
@@ -101,10 +101,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             if (!value(v)) return std::nullopt;
             char* end = nullptr;
             const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
-            if (v.empty() || v[0] == '-' || *end != '\0' || n > 4000000000ULL ||
-                (flag == "--days" && n == 0)) {
-                error =
-                    flag + " 需要一个非负整数" + (flag == "--days" ? " (至少 1)" : "") + ": " + v;
+            if (v.empty() || v[0] == '-' || *end != '\0' || n > 4000000000ULL) {
+                error = flag + " 需要一个非负整数: " + v;
                 return std::nullopt;
             }
             if (flag == "--autoplay") {

@@ -26,10 +26,30 @@ TEST(CommandLine, ParsesEveryFlag) {
     EXPECT_EQ(cl->layout, "csb/mainui.csb");
 }
 
+TEST(CommandLine, AutoplayTakesASeedAndADayLimit) {
+    std::string error;
+    auto cl = parseCommandLine({"--headless", "--autoplay", "42", "--days", "0"}, error);
+    ASSERT_TRUE(cl) << error;
+    EXPECT_EQ(cl->autoplaySeed, 42u);
+    EXPECT_EQ(cl->autoplayDays, 0);
+    EXPECT_EQ(parseCommandLine({"--headless", "--autoplay", "0"}, error)->autoplayDays, 30);
+}
+
 TEST(CommandLine, RejectsBadInputWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--window", "big"}, {"--window", "10x10"}, {"--now", "soon"},        {"--platform", "wii"},
-        {"--data-dir"},      {"--frobnicate"},      {"--renderer", "vulkan"}, {"--layout"},
+        {"--window", "big"},
+        {"--window", "10x10"},
+        {"--now", "soon"},
+        {"--platform", "wii"},
+        {"--data-dir"},
+        {"--frobnicate"},
+        {"--renderer", "vulkan"},
+        {"--layout"},
+        {"--headless", "--autoplay", "x"},
+        {"--headless", "--autoplay", "-1"},
+        {"--autoplay", "3"},  // the autoplay runs headless only
+        {"--headless", "--autoplay", "3", "--script", "s.txt"},
+        {"--headless", "--days", "2.5"},
     };
     for (const auto& args : bad) {
         std::string error;

@@ -257,6 +257,10 @@ int Run::play() {
         return 1;
     }
     StoreRows before = *rows;
+    if (auto broken = brokenInvariants(before, nullptr); !broken.empty()) {
+        fail("at the start: " + broken.front());
+        return 1;
+    }
     int stuck = 0;
     while (true) {
         rows = journal_.rows();

@@ -14,7 +14,7 @@ class VirtualClock;
 
 struct AutoplayOptions {
     unsigned long long seed = 1;
-    int days = 30;  // game days at most
+    int days = 30;  // game days at most; 0: the store checked at the start, nothing played
     std::string dataDir;
 };
 
