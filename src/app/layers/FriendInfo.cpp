@@ -175,6 +175,7 @@ void FriendInfo::bindLayout() {
     bindButtons();
     bindZoom();
     fillImpression();
+    paintSkin();
     marker_ = bindNode<Node>(*layout_, "tabMarker").get();
     for (int k = 1; k <= 3; ++k) {
         auto tab = bindNode<Button>(*layout_, "tab" + std::to_string(k));
@@ -268,6 +269,13 @@ void FriendInfo::fillImpression() {
     const Color3B deep = skinColors(sex_).deep;
     imp->setTextColor({deep.r, deep.g, deep.b, 255});
     rank->setTextColor({deep.r, deep.g, deep.b, 255});
+}
+
+void FriendInfo::paintSkin() {
+    const SkinColors skin = skinColors(sex_);
+    for (const char* name : {"shareBtn", "zoomInBtn", "zoomOutBtn", "tab1", "tab2", "tab3"})
+        bindNode<Button>(*layout_, name)->setTitleColor(skin.deep);
+    bindNode<Node>(*layout_, "tabMarker")->setColor(skin.primary);
 }
 
 void FriendInfo::showShy() {

@@ -85,6 +85,8 @@ class FriendInfo : public Node {
     void bindZoom();
     void slideIn();
     void fillImpression();
+    // The white buttons' titles and the tab marker in the colours of the cast's skin.
+    void paintSkin();
     bool touchBegan(Vec2 at);
     void touchMoved(Vec2 at);
     void clampPicture();

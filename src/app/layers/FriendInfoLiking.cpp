@@ -176,6 +176,9 @@ void FriendInfo::showDetail(int page) {
 void FriendInfo::buildDetailPanel() {
     detailLayout_ = loadScreenLayout(kDetailLayout);
     pages_ = bindNode<PageView>(*detailLayout_, "detailPages").get();
+    const Color3B deep = skinColors(sex_).deep;
+    for (const char* title : {"talkTitle", "aboutTitle", "lovesTitle"})
+        bindNode<Label>(*detailLayout_, title)->setTextColor({deep.r, deep.g, deep.b, 255});
     bindNode<Label>(*detailLayout_, "talkText")->setString(row_ ? row_->talk : "");
     bindNode<Label>(*detailLayout_, "aboutText")->setString(row_ ? row_->About : "");
     if (row_) {

@@ -87,9 +87,7 @@ bool saveFirstLogin(SaveStore& save, DataManager& dm, Analytics& analytics, cons
     save.setRoleName(name);
     save.setRoleSex(role);
     save.setSoundEnable(true);
-    // The player's first portrait is of the other sex than the partners they chose: the odd
-    // portraits are women, the even ones men.
-    save.setIconId(role == "girl" ? 2 : 1);
+    save.setIconId(1);
     save.setTalkList("girl", "1");
     save.setTalkList("boy", "1");
     save.setFirstLogin(false);

@@ -100,8 +100,7 @@ TEST_F(MainScreensTest, FirstLoginRefusesMissingChoiceAndBlankNameThenSavesEvery
     EXPECT_EQ(bed.kv.get("role_sex").value_or(""), "girl");
     EXPECT_EQ(bed.kv.get("first_login").value_or(""), "false");
     EXPECT_EQ(bed.kv.get("soundenable").value_or(""), "true");
-    EXPECT_EQ(bed.kv.get("icon_id").value_or(""), "2")
-        << "a man's portrait for a player dating women";
+    EXPECT_EQ(bed.kv.get("icon_id").value_or(""), "1");
     EXPECT_EQ(bed.kv.get("girltalklist").value_or(""), "1");
     EXPECT_EQ(bed.kv.get("boytalklist").value_or(""), "1");
     ASSERT_NE(bed.app().dm().getJpOwnedTbl(1), nullptr);
