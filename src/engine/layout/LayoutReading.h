@@ -76,9 +76,10 @@ class Fields {
         } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
             std::uint8_t c[4] = {255, 255, 255, 255};
             bool ok = true;
-            for (std::size_t i = 0; i < v.size(); ++i) {
+            // The bound is spelled out for the optimiser, which cannot see the size check above.
+            for (std::size_t i = 0; i < std::min<std::size_t>(v.size(), 4); ++i) {
                 ok = ok && v[i].is_number();
-                if (ok) c[i] = static_cast<std::uint8_t>(std::clamp(v[i].get<int>(), 0, 255));
+                if (ok) c[i] = static_cast<std::uint8_t>(std::clamp(v[i].get<double>(), 0.0, 255.0));
             }
             if (ok) return Color4B{c[0], c[1], c[2], c[3]};
         }
