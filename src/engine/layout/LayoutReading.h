@@ -79,7 +79,8 @@ class Fields {
             // The bound is spelled out for the optimiser, which cannot see the size check above.
             for (std::size_t i = 0; i < std::min<std::size_t>(v.size(), 4); ++i) {
                 ok = ok && v[i].is_number();
-                if (ok) c[i] = static_cast<std::uint8_t>(std::clamp(v[i].get<double>(), 0.0, 255.0));
+                if (ok)
+                    c[i] = static_cast<std::uint8_t>(std::clamp(v[i].get<double>(), 0.0, 255.0));
             }
             if (ok) return Color4B{c[0], c[1], c[2], c[3]};
         }
