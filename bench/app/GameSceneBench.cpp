@@ -10,14 +10,7 @@ namespace hl::test {
 namespace {
 
 void fillFinishedConversation(GameSceneBed& bed) {
-    std::string process = "1", times = "12:00";
-    for (int s = 0; s < 10; ++s) {
-        process += "#" + std::to_string(4 * s + 2) + "#" + std::to_string(4 * s + 5);
-        times += "#12:00#12:00";
-    }
-    bed.save().setText("girlprocess2", process);
-    bed.save().setText("girltimeprocess2", times);
-    bed.save().setCurIndexByNPC("girl", "curIndex2", 45);
+    bed.playSecondRepliesOfCharacter2(10, 45);
 }
 
 void BM_BuildFinishedTranscript(benchmark::State& state) {

@@ -17,14 +17,7 @@ TEST(DraggedFrames, DrawOnlyTheTranscriptAgainWithThePixelsOfWholeFrames) {
     bed.realContent = true;
     bed.loadSpriteSheets();
     bed.startReturning();
-    std::string process = "1", times = "12:00";
-    for (int s = 0; s < 10; ++s) {
-        process += "#" + std::to_string(4 * s + 2) + "#" + std::to_string(4 * s + 5);
-        times += "#12:00#12:00";
-    }
-    bed.save().setText("girlprocess2", process);
-    bed.save().setText("girltimeprocess2", times);
-    bed.save().setCurIndexByNPC("girl", "curIndex2", 44);
+    bed.playSecondRepliesOfCharacter2(10, 44);
     bed.open(2);
     bed.run(2);
     auto* scene = dynamic_cast<GameScene*>(bed.director().runningScene());

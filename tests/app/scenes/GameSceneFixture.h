@@ -128,6 +128,19 @@ class GameSceneBed {
         return *game;
     }
 
+    // Writes character 2's girl transcript as `stages` stages played on the second reply, each
+    // answered with its closing line, all at 12:00, standing at `curIndex`.
+    void playSecondRepliesOfCharacter2(int stages, int curIndex) {
+        std::string process = "1", times = "12:00";
+        for (int s = 0; s < stages; ++s) {
+            process += "#" + std::to_string(4 * s + 2) + "#" + std::to_string(4 * s + 5);
+            times += "#12:00#12:00";
+        }
+        save().setText("girlprocess2", process);
+        save().setText("girltimeprocess2", times);
+        save().setCurIndexByNPC("girl", "curIndex2", curIndex);
+    }
+
     // Opens the conversation with character `id` and lets its slide-in finish.
     void open(int id, bool instant = false) {
         if (!game) start();

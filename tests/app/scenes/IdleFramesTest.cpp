@@ -67,15 +67,8 @@ void mainPage(GameSceneBed& bed, int page) {
 void realDate(GameSceneBed& bed) {
     bed.realContent = true;
     returning(bed);
-    std::string process = "1", times = "12:00";
-    for (int s = 0; s < 10; ++s) {
-        process += "#" + std::to_string(4 * s + 2) + "#" + std::to_string(4 * s + 5);
-        times += "#12:00#12:00";
-    }
     bed.save().setTalkList("girl", "2#1");
-    bed.save().setText("girlprocess2", process);
-    bed.save().setText("girltimeprocess2", times);
-    bed.save().setCurIndexByNPC("girl", "curIndex2", 44);
+    bed.playSecondRepliesOfCharacter2(10, 44);
 }
 
 void realConversation(GameSceneBed& bed) {
