@@ -18,11 +18,10 @@ RateLayer::RateLayer(GameContext& game) : game_(game) {
     setContentSize(veil->getContentSize());
     addChild(veil);
     blockTouches(*this);
-    addSprite(*this, "ui/rate_bg.png", {320, 600}, "rateBg");
-    auto cancel = addSprite(*this, "ui/rate_cancel.png", {230, 520}, "rateCancel", 1);
-    auto ok = addSprite(*this, "ui/rate_ok.png", {410, 520}, "rateOk", 1);
-    onTapZoom(*cancel, 1.05f, [this] { onCancelBtn(); });
-    onTapZoom(*ok, 1.05f, [this] { onOkBtn(); });
+    auto layout = loadScreenLayout("csb/rate.csb");
+    addChild(layout);
+    onTapZoom(*bindNode<Node>(*layout, "rateCancel"), 1.05f, [this] { onCancelBtn(); });
+    onTapZoom(*bindNode<Node>(*layout, "rateOk"), 1.05f, [this] { onOkBtn(); });
 }
 
 void RateLayer::onCancelBtn() {
