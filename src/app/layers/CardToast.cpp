@@ -2,6 +2,7 @@
 
 #include "app/GameContext.h"
 #include "app/MyApp.h"
+#include "app/scenes/SceneKit.h"
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
 #include "engine/node/NineSlice.h"
@@ -19,7 +20,10 @@ std::shared_ptr<Node> showCardToast(GameContext& game, Node& host, const std::st
     if (needed > size.width) frame->setContentSize({needed, size.height});
     label->setPosition(frame->getContentSize().width / 2, frame->getContentSize().height / 2);
     frame->addChild(label);
-    frame->setPosition(320, 530 + static_cast<float>(game.app().offsetY()));
+    // The toast keeps its distance from the header on taller screens.
+    auto toasts = loadScreenLayout("csb/toasts.csb");
+    toasts->fitToHeight(static_cast<float>(CONFIG_SCREEN_HEIGHT + game.app().offsetY()));
+    frame->setPosition(bindNode<Node>(*toasts, "cardToastPlace")->getPosition());
     frame->setScale(0.5f);
     GameContext* g = &game;
     frame->runAction(Sequence::create(ScaleTo::create(0.1, 1.3f), ScaleTo::create(0.1, 1.1f),
