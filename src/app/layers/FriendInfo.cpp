@@ -83,7 +83,7 @@ void FriendInfo::buildPicture() {
         bg_->addChild(flat, -1);
     }
     bg_->setScale(kMinScale);
-    bg_->setPosition(320, screenHeight_ / 2);
+    bg_->setPosition(pictureCentre());
     addChild(bg_, 0);
     const Size pic = bg_->getContentSize();
     const Vec2 feet{pic.width / 2 + static_cast<float>(row_ ? row_->animation_offX : 0),
@@ -153,7 +153,7 @@ void FriendInfo::clampPicture() {
     const float scale = bg_->getScale();
     const float shiftX = std::max(0.f, (pic.width * scale - 640) / 2);
     const float shiftY = std::max(0.f, (pic.height * scale - screenHeight_) / 2);
-    const Vec2 centre{320, screenHeight_ / 2};
+    const Vec2 centre = pictureCentre();
     Vec2 p = bg_->getPosition();
     p.x = std::clamp(p.x, centre.x - shiftX, centre.x + shiftX);
     p.y = std::clamp(p.y, centre.y - shiftY, centre.y + shiftY);
@@ -241,7 +241,7 @@ void FriendInfo::doomPic(bool in) {
         clampPicture();
         return;
     }
-    bg_->setPosition(320, screenHeight_ / 2);
+    bg_->setPosition(pictureCentre());
     bg_->setScale(std::max(kMinScale, bg_->getScale() - kZoomStep));
 }
 

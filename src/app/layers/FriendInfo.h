@@ -113,6 +113,10 @@ class FriendInfo : public Node {
     int detailPage_ = -1;
     Vec2 touchStart_, bgStart_;
     float screenHeight_ = 1136;
+    // Where the picture rests unzoomed: the middle of the page.
+    [[nodiscard]] Vec2 pictureCentre() const {
+        return {getContentSize().width / 2, screenHeight_ / 2};
+    }
     std::shared_ptr<Sprite> bg_;
     std::shared_ptr<AnimationNode> figure_, figure2_;
     std::shared_ptr<LayerColor> veil_;

@@ -41,7 +41,7 @@ JingPinShop::JingPinShop(GameContext& game, MainScene* main, float height)
     setContentSize({640, height});
     layout_ = loadLayout("csb/jingpinshop.csb");
     addChild(layout_);
-    if (auto* bg = layout_->findByName("shopBg")) bg->setPosition(320, height / 2);
+    layout_->fitToHeight(height);  // the background stays centred on taller screens
     buildRows(height - kHeaderHeight);
 }
 
