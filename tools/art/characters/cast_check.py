@@ -35,7 +35,7 @@ import face_check  # noqa: E402
 
 GRID = 14
 # On the first template cast the closest pairs were about 3.6; with five men in near-identical
-# combed short cuts the closest was 7.1; the cast of distinct hairstyles measures 8.3 at its closest.
+# combed short cuts the closest was 7.1; the cast of distinct hairstyles measures 7.9 at its closest.
 MIN_DISTANCE = 7.5
 # The head without the portrait's background: crop of the 420 x 600 half-length picture (figure x
 # 140-460, y 100-420: hair, face, collar), over grey, HEAD_GRID x HEAD_GRID cells. Five men in

@@ -12,6 +12,7 @@ import math
 import random
 
 import arms
+import light
 from colour import lift_dark, luminance, mix, shade, tint
 
 W, H, CX = 600, 1000, 300.0
@@ -884,14 +885,14 @@ def part_hair_front(L):
             f'stroke-width="{LINE}" stroke-linejoin="round"/>'
         )
     if L.hair_front == "undercut":
-        # Shaved sides: a darker, skin-tinted band above the ears.
-        for s in (-1, 1):
-            band = (
-                f'<path d="M {pt(CX - L.face_w - 6, 250)} Q {pt(CX - L.face_w - 10, 280)} {pt(CX - L.face_w + 2, 304)} '
-                f'L {pt(CX - L.face_w + 14, 300)} Q {pt(CX - L.face_w + 6, 270)} {pt(CX - L.face_w + 12, 246)} Z" '
-                f'fill="{mix(L.hair, L.skin, 0.3)}" opacity="0.45"/>'
-            )
-            out += band if s < 0 else mirror(band)
+        # Shaved sides: the skin above the ears tinted by the stubble of hair, kept inside the face
+        # so it never shows as a block beside the head.
+        band = (
+            f'<path d="M {pt(CX - L.face_w - 8, 240)} Q {pt(CX - L.face_w - 10, 280)} {pt(CX - L.face_w + 2, 306)} '
+            f'L {pt(CX - L.face_w + 16, 300)} Q {pt(CX - L.face_w + 8, 270)} {pt(CX - L.face_w + 14, 236)} Z" '
+            f'fill="{mix(L.hair, L.skin, 0.55)}" opacity="0.55"/>'
+        )
+        out += f'<g clip-path="url(#hf_face)">{band}{mirror(band)}</g>'
     return out
 
 
@@ -1648,7 +1649,7 @@ def parts(L):
 
     def add(slot, name, svg, layer):
         if svg:
-            out.append((slot, name, turned(L, svg, layer, f"tw_{name}")))
+            out.append((slot, name, light.lit(turned(L, svg, layer, f"tw_{name}"), layer, f"lt_{name}")))
 
     add("hair_back", "hair_back", part_hair_back(L), "hair_back")
     add("body", "body", torso_cut(L, part_body(L)), "body")
