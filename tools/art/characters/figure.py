@@ -40,6 +40,7 @@ FACE_SHAPES = {
 MALE_FACES = ("square", "angular", "long", "oval", "slim")
 FEMALE_FACES = ("soft", "oval", "heart", "round", "slim")
 NOSES = ("small", "bridge", "button", "sharp")
+CHIN_SHIFT = 8  # how far a turned face's chin moves toward the turn
 
 
 def f(v):
@@ -66,7 +67,7 @@ TURN = {
     "arms": (0.9, 1.0, 3),
     "hair_side": (0.92, 1.02, 4),
     "head": (0.9, 1.03, 5),
-    "features": (0.84, 1.0, 14),
+    "features": (0.8, 1.02, 19),
     "hair_front": (0.92, 1.03, 7),
     "head_acc": (0.92, 1.03, 7),
 }
@@ -191,14 +192,29 @@ class Look:
 
 
 def face_path(L):
+    """The face's outline. Turned, the chin moves toward the turn and the far side shows its
+    cheekbone under a slight dip at the eye, as a face seen three-quarter does."""
     w, c = L.face_w, L.chin
     l, r = CX - w, CX + w
     k = FACE_SHAPES[L.face]
     cy, ji, jy, cw, rd = k["corner"], k["jaw_in"], k["jaw_y"], k["chin_w"], k["round"]
-    jaw = (
-        f"C {pt(l, cy)} {pt(l + ji, jy)} {pt(CX - cw, c - 12)} Q {pt(CX, c + rd)} {pt(CX + cw, c - 12)} "
-        f"C {pt(r - ji, jy)} {pt(r, cy)} {pt(r, 262)}"
-    )
+    t = L.turn
+    chin_x = CX + t * CHIN_SHIFT
+    left = f"C {pt(l, cy)} {pt(l + ji, jy)} {pt(chin_x - cw, c - 12)}"
+    right = f"C {pt(r - ji, jy)} {pt(r, cy)} {pt(r, 262)}"
+    # The far side's contour from the jaw up: out over the cheekbone, in at the eye.
+    bone_y = L.eye_y + 34
+    if t > 0:
+        right = (
+            f"C {pt(r - ji, jy)} {pt(r + 4, bone_y + 30)} {pt(r + 6, bone_y)} "
+            f"Q {pt(r + 6, L.eye_y + 4)} {pt(r - 4, L.eye_y - 8)} Q {pt(r - 1, 276)} {pt(r, 262)}"
+        )
+    elif t < 0:
+        left = (
+            f"Q {pt(l + 1, 276)} {pt(l + 4, L.eye_y - 8)} Q {pt(l - 6, L.eye_y + 4)} {pt(l - 6, bone_y)} "
+            f"C {pt(l - 4, bone_y + 30)} {pt(l + ji, jy)} {pt(chin_x - cw, c - 12)}"
+        )
+    jaw = f"{left} Q {pt(chin_x, c + rd)} {pt(chin_x + cw, c - 12)} {right}"
     return f"M {pt(l, 262)} {jaw} C {pt(r, 168)} {pt(l, 168)} {pt(l, 262)} Z"
 
 
