@@ -5,6 +5,7 @@
 #include "app/scenes/SceneKit.h"
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
+#include "engine/widgets/Button.h"
 
 namespace hl {
 namespace {
@@ -31,8 +32,10 @@ GuideLayer::GuideLayer(guide::Step step, float extraHeight, std::function<void()
     dark_->setContentSize({640, height_});
     addChild(dark_, 0);
     auto layout = loadScreenLayout(kLayout);
+    layout->fitToHeight(height_);
     adoptChildren(*layout, *this);
     figure_ = findByName("guideFigure");
+    if (figure_) figureRest_ = figure_->getPosition();
     hand_ = findByName("guideHand");
     if (figure_) figure_->setVisible(false);
     if (hand_) hand_->setVisible(false);
@@ -42,6 +45,15 @@ GuideLayer::GuideLayer(guide::Step step, float extraHeight, std::function<void()
         runAction(Sequence::create(DelayTime::create(step_.delay),
                                    CallFunc::create([this] { cutHole(); })));
     }
+}
+
+void GuideLayer::wearSkin(const std::string& role) {
+    auto* figure = dynamic_cast<ImageView*>(figure_);
+    const std::string picture = skinPicture("ui/guide_pic1.png", role);
+    if (!figure || picture == "ui/guide_pic1.png") return;
+    const Size size = figure->getContentSize();
+    figure->loadTexture(picture);
+    figure->setContentSize(size);
 }
 
 std::shared_ptr<GuideLayer> GuideLayer::show(Node& host, int number, float extraHeight,
@@ -94,7 +106,7 @@ void GuideLayer::placeFigure() {
     if (!figure_ || !step_.hint) return;
     const Size size = figure_->getContentSize();
     const float w = size.width * figure_->getScaleX(), h = size.height * figure_->getScaleY();
-    float x = 320, y = height_ / 2;
+    float x = figureRest_.x, y = figureRest_.y;  // a hint without a hole: the file's place
     if (step_.hasHole && !step_.wholeScreen) {
         const float centreX = hole_.x + hole_.width / 2;
         x = centreX < 320 ? centreX + w * 0.75f : centreX - w * 0.75f;

@@ -37,6 +37,8 @@ class GuideLayer : public Node {
     // Lets touches that start on `control` reach it, with a hole drawn over it: the desktop's
     // shake button under step 9, which only the shake removes.
     void letThrough(Node& control);
+    // Draws the guide figure in the colours of the `role` cast's skin.
+    void wearSkin(const std::string& role);
     // Removes the layer without running its action (the screen's own event ended the step).
     void dismiss();
 
@@ -65,6 +67,7 @@ class GuideLayer : public Node {
     std::shared_ptr<HoleLayer> dark_;
     std::shared_ptr<Node> holeNode_;
     Node* figure_ = nullptr;
+    Vec2 figureRest_;  // where the figure stands when the step has no hole
     Node* hand_ = nullptr;
 };
 
