@@ -43,7 +43,7 @@ void GameScene::success() {
         outcome_->success(
             sex_, [this, gain = result.gain()] { addGold(gain); }, [this] { showSuccessLayer(); });
     } else {
-        outcome_->failure([this] {
+        outcome_->failure(sex_, [this] {
             isEnterScene_ = false;
             leaveTo({}, "fade", 0.3);
         });
