@@ -37,6 +37,7 @@ class LoginLayer final : public Node {
     void onSoundBtn();
     void onBoyBtn();
     void onGirlBtn();
+    void markNote();
     void onSaveBtn();
     void onCdkeyBtn();
     // A field's "return": a sensitive word empties it.

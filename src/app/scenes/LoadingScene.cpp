@@ -1,5 +1,7 @@
 #include "app/scenes/LoadingScene.h"
 
+#include <algorithm>
+
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
@@ -31,6 +33,23 @@ std::vector<std::string> buildImageList() {
     return list;
 }
 
+// The pictures of the screens after the main one: registered with their size only, their pixels
+// read from the file when a screen first draws them (about 17 MB a start does not hold).
+bool readOnFirstDraw(const std::string& path) {
+    static const std::vector<std::string> later{"img/ui3.png",
+                                                "img/gifts.png",
+                                                "img/gold.png",
+                                                "img/other.png",
+                                                "img/jingpin.png",
+                                                "ui/bad.png",
+                                                "ui/great.png",
+                                                "Ani/moodAni/skeleton.png",
+                                                "Ani/singleAni/skeleton.png",
+                                                "Ani/failedAni/skeleton.png",
+                                                "Ani/soundAni/skeleton.png"};
+    return std::find(later.begin(), later.end(), path) != later.end();
+}
+
 }  // namespace
 
 const std::vector<std::string>& LoadingScene::spriteSheets() {
@@ -46,7 +65,9 @@ const std::vector<std::string>& LoadingScene::imageList() {
 
 std::vector<std::string> LoadingScene::startPictures() {
     std::vector<std::string> out{kBackground};
-    out.insert(out.end(), imageList().begin(), imageList().end());
+    for (const auto& path : imageList()) {
+        if (!readOnFirstDraw(path)) out.push_back(path);
+    }
     return out;
 }
 
@@ -82,7 +103,9 @@ void LoadingScene::startLoading() {
     const auto& list = imageList();
     Engine* engine = game_.engine();
     std::vector<std::optional<std::string>> files;
+    later_.clear();
     for (const auto& path : list) {
+        later_.push_back(readOnFirstDraw(path));
         const bool cached = !engine || engine->textures().find(path);
         cached_.push_back(cached);
         files.push_back(cached ? std::nullopt : engine->files().fullPathFor(path));
@@ -96,13 +119,18 @@ void LoadingScene::startLoading() {
 }
 
 void LoadingScene::decodeAll(ImagePreload* images, std::vector<std::optional<std::string>> files) {
-    for (const auto& file : files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         if (stop_) return;
+        const auto& file = files[i];
         Decoded d;
         d.found = file.has_value();
         d.file = file.value_or("");
         // The engine read most of them ahead, from the start of the run.
-        if (file) d.image = images ? images->load(*file) : loadImageFile(*file);
+        if (file && later_[i]) {
+            d.image = loadImageSize(*file);
+        } else if (file) {
+            d.image = images ? images->load(*file) : loadImageFile(*file);
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         decoded_.push_back(std::move(d));
     }

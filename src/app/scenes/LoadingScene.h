@@ -38,7 +38,8 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     // The six shared sprite sheets, and the 53 images in loading order.
     [[nodiscard]] static const std::vector<std::string>& spriteSheets();
     [[nodiscard]] static const std::vector<std::string>& imageList();
-    // Every picture a start loads before the main screen: the background, then imageList().
+    // The pictures a start reads ahead: the background, then those of imageList() the first
+    // screens draw (the others wait in their files until a screen draws them).
     [[nodiscard]] static std::vector<std::string> startPictures();
 
     // 1-based index of the image being loaded (54 once all are done).
@@ -72,6 +73,7 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     bool finished_ = false;
     bool decoding_ = false;     // counted in the game's background jobs
     std::vector<bool> cached_;  // per image: already in the image cache at the start
+    std::vector<bool> later_;   // per image: its pixels read when first drawn
     std::thread decoder_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;

@@ -18,6 +18,13 @@ std::optional<Image> loadImageFile(const std::string& path, std::string* error) 
     return decodeImageFile(path, error);
 }
 
+std::optional<Image> loadImageSize(const std::string& path, std::string* error) {
+    if (auto packed = packedCopyOf(path)) {
+        if (auto size = readPackedImageSize(*packed)) return size;
+    }
+    return loadImageFile(path, error);
+}
+
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error) {
     SDL_Surface* raw = IMG_Load(path.c_str());
     if (!raw) {

@@ -23,6 +23,10 @@ std::optional<Image> unpackImage(const std::uint8_t* data, std::size_t size,
 // The packed copy of the picture file `path` when there is one that is not older than it.
 std::optional<std::string> packedCopyOf(const std::string& path);
 
+// The size a packed picture file gives in its header (its pixels stay in the file); nullopt when
+// it is not a packed picture.
+std::optional<Image> readPackedImageSize(const std::string& path);
+
 // Reads a packed picture file (mapped, decompressed straight into the image's pixels).
 std::optional<Image> readPackedImage(const std::string& path, std::string* error = nullptr);
 

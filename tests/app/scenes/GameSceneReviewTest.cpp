@@ -170,6 +170,10 @@ TEST_P(GameSceneRealDateTest, TheBestOptionInEveryStageEndsOnTheSuccessScreen) {
     bed.tap("successPic");
     bed.run(0.5);
     EXPECT_EQ(bed.app().runningSceneName(), "MainScene");
+    // The profile opens on the new contact, its liking panel in the cast's skin.
+    bed.run(1.5);
+    EXPECT_TRUE(bed.visible("likingPanel"));
+    shoot(key + "_profile.png");
 
     // The data record keeps the liking record across a restart.
     bed.restart();
