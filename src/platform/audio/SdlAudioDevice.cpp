@@ -1,3 +1,5 @@
+// SDL2_mixer's sound device, built as a module of its own: the libraries of its decoders (FLAC,
+// MP3, Opus, MIDI ...) are mapped only once the game wants sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -7,21 +9,6 @@
 #include "platform/log/Log.h"
 
 namespace hl {
-
-int NullAudioDevice::playEffect(const std::string& path, bool loop) {
-    lastPath = path;
-    ++played;
-    if (loop) ++playing;
-    return nextId_++;
-}
-
-void NullAudioDevice::stopEffect(int) {
-    if (playing > 0) --playing;
-}
-
-void NullAudioDevice::stopAllEffects() {
-    playing = 0;
-}
 
 namespace {
 
@@ -106,9 +93,9 @@ class SdlAudioDevice final : public AudioDevice {
 };
 
 }  // namespace
-
-std::unique_ptr<AudioDevice> createSdlAudioDevice() {
-    return std::make_unique<SdlAudioDevice>();
-}
-
 }  // namespace hl
+
+// The module's entry point (see AudioModule.cpp): the device, open or muted.
+extern "C" __attribute__((visibility("default"))) hl::AudioDevice* hl_create_audio_device() {
+    return new hl::SdlAudioDevice();
+}

@@ -29,7 +29,7 @@ struct Image {
 // (see PackedImage.h), else decoded. On failure returns nullopt and sets `error`.
 std::optional<Image> loadImageFile(const std::string& path, std::string* error = nullptr);
 
-// Decodes a PNG or JPEG file itself (SDL_image), never its packed copy.
+// Decodes a PNG or JPEG file itself (SDL_image, from its module), never its packed copy.
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);
 
 // Writes a PNG; false (and a console line) on failure.
