@@ -19,6 +19,8 @@ using CreateDevice = AudioDevice* (*)();
 
 // Shared with the thread that opens the device: the device may outlive neither.
 struct OpenedDevice {
+    explicit OpenedDevice(Module& m) : module(m) {}
+    Module& module;
     std::mutex mutex;
     bool tried = false;
     bool closed = false;
@@ -28,8 +30,8 @@ struct OpenedDevice {
     AudioDevice* get() {
         if (!tried && !closed) {
             tried = true;
-            if (auto create = reinterpret_cast<CreateDevice>(
-                    audioModule().symbol("hl_create_audio_device"))) {
+            if (auto create =
+                    reinterpret_cast<CreateDevice>(module.symbol("hl_create_audio_device"))) {
                 device.reset(create());
             }
         }
@@ -39,7 +41,7 @@ struct OpenedDevice {
 
 class ModuleAudioDevice final : public AudioDevice {
   public:
-    ModuleAudioDevice() : opened_(std::make_shared<OpenedDevice>()) {
+    explicit ModuleAudioDevice(Module& module) : opened_(std::make_shared<OpenedDevice>(module)) {
         afterStart([opened = opened_] {
             std::lock_guard<std::mutex> lock(opened->mutex);
             opened->get();
@@ -77,7 +79,11 @@ class ModuleAudioDevice final : public AudioDevice {
 }  // namespace
 
 std::unique_ptr<AudioDevice> createSdlAudioDevice() {
-    return std::make_unique<ModuleAudioDevice>();
+    return createModuleAudioDevice(audioModule());
+}
+
+std::unique_ptr<AudioDevice> createModuleAudioDevice(Module& module) {
+    return std::make_unique<ModuleAudioDevice>(module);
 }
 
 }  // namespace hl

@@ -20,11 +20,7 @@ using MakeClient = HttpClient* (*)();
 
 class ModuleHttpClient final : public HttpClient {
   public:
-    ModuleHttpClient() {
-        // Loaded ahead, once, so the first request of the game rarely waits for it.
-        static std::once_flag once;
-        std::call_once(once, [] { afterStart([] { httpModule().loadInBackground(); }); });
-    }
+    explicit ModuleHttpClient(Module& module) : module_(module) {}
 
     void postForm(const std::string& url, const FormFields& fields, double timeoutSeconds,
                   std::size_t maxBodyBytes, Done done) override {
@@ -80,18 +76,18 @@ class ModuleHttpClient final : public HttpClient {
     // True once the module is loaded (client_ set) or known missing (client_ null); never waits.
     bool ready() {
         if (settled_) return true;
-        Module& module = httpModule();
-        if (!module.settled()) {
-            if (!startHeld()) module.loadInBackground();
+        if (!module_.settled()) {
+            if (!startHeld()) module_.loadInBackground();
             return false;
         }
         settled_ = true;
-        if (auto make = reinterpret_cast<MakeClient>(module.symbol("hl_make_http_client"))) {
+        if (auto make = reinterpret_cast<MakeClient>(module_.symbol("hl_make_http_client"))) {
             client_.reset(make());
         }
         return true;
     }
 
+    Module& module_;
     bool settled_ = false;
     std::unique_ptr<HttpClient> client_;
     std::vector<Waiting> waiting_;
@@ -100,7 +96,14 @@ class ModuleHttpClient final : public HttpClient {
 }  // namespace
 
 std::unique_ptr<HttpClient> makeCurlHttpClient() {
-    return std::make_unique<ModuleHttpClient>();
+    // Loaded ahead, once, so the first request of the game rarely waits for it.
+    static std::once_flag once;
+    std::call_once(once, [] { afterStart([] { httpModule().loadInBackground(); }); });
+    return makeModuleHttpClient(httpModule());
+}
+
+std::unique_ptr<HttpClient> makeModuleHttpClient(Module& module) {
+    return std::make_unique<ModuleHttpClient>(module);
 }
 
 }  // namespace hl
