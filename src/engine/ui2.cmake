@@ -15,6 +15,7 @@ target_sources(hl_engine PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/particles/ParticleSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/skeleton/SkeletonData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/skeleton/SkeletonAnimation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/skeleton/SkeletonPose.cpp
 )
 target_sources(hl_engine PRIVATE ${CMAKE_CURRENT_LIST_DIR}/layout/Layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/layout/LayoutNodes.cpp

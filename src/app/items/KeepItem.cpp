@@ -17,22 +17,15 @@ namespace {
 
 constexpr const char* kLayout = "csb/keepitem.csb";
 constexpr const char* kToastsLayout = "csb/toasts.csb";  // where the liking help stands
+constexpr const char* kHelpLayout = "csb/keephelp.csb";  // the liking help itself
 constexpr const char* kDegreeLead = "愉悦度：";
-constexpr const char* kBubbleTitle = "累计连续坏心情天数：";
-constexpr const char* kBubbleBody =
-    "当愉悦度连续3天低于60%，攻略角色将会进入拉黑黑化状态，该状态下大部分角色功能将被停用\n（如:"
-    "聊天记录、分享、放大缩小功能，）；需要把角色愉悦度提升到60%"
-    "才能重新激活角色，重新开放角色功能。";
 constexpr Color3B kRowWhite{255, 255, 255};
 constexpr Color3B kRowPressed{0xEC, 0xEC, 0xEE};
 constexpr Color3B kGrey{150, 150, 150};        // the icon in bad mood
 constexpr Color3B kGreyRow{0xDA, 0xDA, 0xDE};  // the row in bad mood: grey, the texts still legible
-constexpr Color4B kBubbleBlue{0x4A, 0x90, 0xE2, 255};
 constexpr float kPortrait = 80;
 constexpr float kDegreeGap = 18;  // between the name and the degree
 constexpr Size kDegreeArea{200, 100};
-constexpr Size kBubbleSize{400, 250};
-constexpr float kBubbleWrap = 330;
 
 }  // namespace
 
@@ -127,24 +120,25 @@ void KeepItem::showTxt(bool animated) {
     main_->setImageFrame(nullptr);
     const contacts::Liking liking = contacts::likingOf(game_.app().dm(), role_, charId_);
 
-    auto body = Label::create(kBubbleBody, 22, {kBubbleWrap, 0});
-    body->setName("bubbleBody");
-    body->setTextColor(kBodyText);
-    const float bodyHeight = body->getContentSize().height;
-    // The frame keeps its size unless the text needs more room.
-    const Size size{kBubbleSize.width, std::max(kBubbleSize.height, bodyHeight + 90)};
-    auto frame = ImageView::create("#guide_frame.png");
-    frame->setName("helpBubble");
-    frame->setScale9Enabled(true);
-    frame->setContentSize(size);
+    auto look = loadScreenLayout(kHelpLayout);
+    auto frame = bindNode<ImageView>(*look, "helpBubble");
+    auto title = bindNode<Label>(*look, "bubbleTitle");
+    auto body = bindNode<Label>(*look, "bubbleBody");
+    frame->removeFromParent();
+    title->setString(title->getString() + std::to_string(liking.date));
+    // The bubble keeps its size unless the text reaches below its floor; then it grows upwards,
+    // its texts keeping their distance from the top.
+    const float floorY = bindNode<Node>(*look, "bubbleBodyFloor")->getPositionY();
+    const float bodyBottom = body->getPositionY() - body->getContentSize().height;
+    if (const float extra = floorY - bodyBottom; extra > 0) {
+        const Size size = frame->getContentSize();
+        frame->setContentSize({size.width, size.height + extra});
+        for (const auto& child : frame->getChildren())
+            child->setPositionY(child->getPositionY() + extra);
+    }
     auto places = loadScreenLayout(kToastsLayout);
     places->fitToHeight(main_->getContentSize().height);
     frame->setPosition(bindNode<Node>(*places, "keepHelpPlace")->getPosition());
-    addLabel(*frame, kBubbleTitle + std::to_string(liking.date), 24, kBubbleBlue,
-             {size.width / 2, size.height - 34}, {0.5f, 0.5f}, "bubbleTitle");
-    body->setAnchorPoint({0.5f, 1});
-    body->setPosition(size.width / 2, size.height - 62);
-    frame->addChild(body);
     Node* raw = frame.get();
     MainScene* main = main_;
     main_->setImageFrame(frame);

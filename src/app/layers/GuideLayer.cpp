@@ -31,8 +31,10 @@ GuideLayer::GuideLayer(guide::Step step, float extraHeight, std::function<void()
     dark_->setContentSize({640, height_});
     addChild(dark_, 0);
     auto layout = loadScreenLayout(kLayout);
+    layout->fitToHeight(height_);
     adoptChildren(*layout, *this);
     figure_ = findByName("guideFigure");
+    if (figure_) figureRest_ = figure_->getPosition();
     hand_ = findByName("guideHand");
     if (figure_) figure_->setVisible(false);
     if (hand_) hand_->setVisible(false);
@@ -94,7 +96,7 @@ void GuideLayer::placeFigure() {
     if (!figure_ || !step_.hint) return;
     const Size size = figure_->getContentSize();
     const float w = size.width * figure_->getScaleX(), h = size.height * figure_->getScaleY();
-    float x = 320, y = height_ / 2;
+    float x = figureRest_.x, y = figureRest_.y;  // a hint without a hole: the file's place
     if (step_.hasHole && !step_.wholeScreen) {
         const float centreX = hole_.x + hole_.width / 2;
         x = centreX < 320 ? centreX + w * 0.75f : centreX - w * 0.75f;

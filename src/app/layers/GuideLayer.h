@@ -65,6 +65,7 @@ class GuideLayer : public Node {
     std::shared_ptr<HoleLayer> dark_;
     std::shared_ptr<Node> holeNode_;
     Node* figure_ = nullptr;
+    Vec2 figureRest_;  // where the figure stands when the step has no hole
     Node* hand_ = nullptr;
 };
 

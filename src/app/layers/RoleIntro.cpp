@@ -22,8 +22,6 @@ namespace {
 constexpr const char* kNotEnough = "钻石不够";
 // The description shows three lines of the card's width; longer ones end in an ellipsis.
 constexpr std::size_t kAboutChars = 62;
-// The start caption moves right by this much while the cost label shows.
-constexpr float kCostRoom = 60;
 
 std::string cutCharacters(const std::string& text, std::size_t count) {
     std::size_t bytes = 0, chars = 0;
@@ -51,6 +49,11 @@ RoleIntro::RoleIntro(GameContext& game, int charId, std::shared_ptr<TalkItem> ro
     costIcon_ = layout_->findByName("costIcon");
     countdown_ = layout_->findByName<Label>("countdownText");
     offer_ = layout_->findByName("offerPanel");
+    // Where the countdown stands alone (no video offer beside it), and where the start caption
+    // moves to make room for the cost.
+    countdownAloneX_ = bindNode<Node>(*layout_, "countdownAlonePlace")->getPositionX();
+    startCostX_ = bindNode<Node>(*layout_, "startImageCostPlace")->getPositionX();
+    if (startImage_) startPlainX_ = startImage_->getPositionX();
     if (start_) start_->addClickEventListener([this](Widget*) { onStartTap(); });
     if (auto* closeBtn = layout_->findByName<Widget>("closeBtn"))
         closeBtn->addClickEventListener([this](Widget*) { close(); });
@@ -81,11 +84,11 @@ void RoleIntro::fill() {
     if (offer_) offer_->setVisible(videos);
     if (countdown_) {
         countdown_->setVisible(true);
-        if (!videos) countdown_->setPositionX(280);  // centred on the card, so on the screen
+        if (!videos) countdown_->setPositionX(countdownAloneX_);
     }
     if (costText_) costText_->setVisible(true);
     if (costIcon_) costIcon_->setVisible(true);
-    if (startImage_) startImage_->setPositionX(startImage_->getPositionX() + kCostRoom);
+    if (startImage_) startImage_->setPositionX(startCostX_);
     fialTime_ = game_.save().getCountDownByFailId(role_, charId_);
     showRemaining(fialTime_ + failedCd_ - game_.clock().nowSeconds());
     startCountdown();
@@ -151,7 +154,7 @@ void RoleIntro::switchToFreeRedate() {
     if (offer_) offer_->setVisible(false);
     if (auto* image = dynamic_cast<ImageView*>(startImage_)) {
         image->loadTexture(discovery::startImage(mode_));
-        image->setPositionX(image->getPositionX() - kCostRoom);
+        image->setPositionX(startPlainX_);
     }
     if (costText_) costText_->setVisible(false);
     if (costIcon_) costIcon_->setVisible(false);

@@ -20,7 +20,8 @@ class TalkItem;
 // ends), re-date for free, unlock a sweep find for 100 diamonds, meet the shake find, or look
 // only. Starting resets the character's conversation and enters it. The card removes itself.
 // Node names: "roleIntro", "startBtn" ("startImage", "costText"), "closeBtn", "videoBtn",
-// "countdownText", "offerPanel", "nameText", "aboutText", "pic".
+// "countdownText", "offerPanel", "nameText", "aboutText", "pic"; the places
+// "countdownAlonePlace" and "startImageCostPlace".
 class RoleIntro : public Node {
   public:
     // `row`: the message-list row a failed character's card was opened from (may be null).
@@ -73,6 +74,9 @@ class RoleIntro : public Node {
     Node* costIcon_ = nullptr;
     Label* countdown_ = nullptr;
     Node* offer_ = nullptr;
+    float countdownAloneX_ = 0;
+    float startPlainX_ = 0;
+    float startCostX_ = 0;
 };
 
 }  // namespace hl

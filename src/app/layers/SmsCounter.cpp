@@ -11,9 +11,7 @@
 namespace hl {
 namespace {
 
-constexpr const char* kAllLabel = "全部回满时间:";
-constexpr const char* kNextLabel = "下条恢复时间:";
-const Color4B kRefillGreen = palette("refillGreen");
+constexpr const char* kPopupLayout = "csb/smspopup.csb";
 constexpr double kHoldSeconds = 0.5;
 constexpr double kPopupSeconds = 14;
 constexpr float kPressScale = 1.05f;
@@ -107,28 +105,12 @@ void SmsCounter::pressUp(bool released) {
 
 void SmsCounter::showPopup() {
     show(energy_.count());
-    auto frame = Sprite::create("#i_frame2.png");
-    if (frame->getContentSize().width <= 0) frame->setContentSize({240, 120});
-    frame->setName("smsPopup");
+    auto look = loadScreenLayout(kPopupLayout);
+    auto frame = bindNode<Sprite>(*look, "smsPopup");
+    auto all = bindNode<Label>(*look, "smsPopupAll");
+    auto next = bindNode<Label>(*look, "smsPopupNext");
+    frame->removeFromParent();
     const Size size = frame->getContentSize();
-    auto names = Label::create(std::string(kAllLabel) + "\n\n" + kNextLabel, 18);
-    names->setTextColor({255, 255, 255, 255});
-    names->setAnchorPoint({0, 0.5f});
-    names->setPosition(14, size.height / 2);
-    frame->addChild(names);
-    auto all = Label::create("", 18);
-    all->setName("smsPopupAll");
-    auto next = Label::create("", 18);
-    next->setName("smsPopupNext");
-    const float lineStep = names->getLineHeight();
-    for (auto* value : {all.get(), next.get()}) {
-        value->setTextColor(kRefillGreen);
-        value->setAnchorPoint({1, 0.5f});
-    }
-    all->setPosition(size.width - 14, size.height / 2 + lineStep);
-    next->setPosition(size.width - 14, size.height / 2 - lineStep);
-    frame->addChild(all);
-    frame->addChild(next);
     // Under the counter, but kept on the screen at its largest (1.3): a counter near the edge
     // moves its popup inwards.
     const float half = size.width * 1.3f / 2 + 8;

@@ -16,9 +16,9 @@ inline constexpr const char* kCountersLayout = "csb/counters.csb";
 
 // The SMS counter of the conversation screen and the main screen: a white pill with the envelope
 // icon and "count/50" (node "smsBtn" with the label "smsText"), the one-second refill tick while
-// the count refills, and the long-press popup "smsPopup" with the time until all SMS and the next
-// SMS are back ("smsPopupAll", "smsPopupNext"). The counter sits at its own origin (the pill's
-// centre); the popup opens below it.
+// the count refills, and the long-press popup "smsPopup" (layout "csb/smspopup.csb") with the
+// time until all SMS and the next SMS are back ("smsPopupAll", "smsPopupNext"). The counter sits
+// at its own origin (the pill's centre); the popup opens below it.
 //
 // Touch: down grows the pill to 1.05; held 0.5 s it shows the popup (rereading the store); the
 // release shrinks it back and removes a shown popup. A release while no popup is up is a short

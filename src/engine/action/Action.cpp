@@ -1,12 +1,12 @@
+// The actions themselves: the timing of interval and instant actions, the interval actions that
+// move, scale, turn, fade and tint a node, and sequences, spawns and repeats of them.
 #include "engine/action/Action.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "engine/node/Node.h"
-#include "platform/log/Log.h"
 
 namespace hl {
 namespace {
@@ -260,182 +260,6 @@ double RepeatForever::step(double dt) {
         if (inner_->getDuration() <= 0 || left <= 0) return 0;
     }
     return 0;
-}
-
-// ---- easing ----------------------------------------------------------------------------
-
-Ease::Ease(std::shared_ptr<IntervalAction> inner, EaseFunction fn)
-    : IntervalAction(inner->getDuration()), inner_(std::move(inner)), fn_(std::move(fn)) {}
-
-ActionPtr Ease::create(ActionPtr inner, EaseFunction fn) {
-    auto interval = std::dynamic_pointer_cast<IntervalAction>(inner);
-    if (!interval) {
-        logLine("Action", "ease", "easing needs an interval action; the action runs without it");
-        return inner;
-    }
-    return std::make_shared<Ease>(std::move(interval), std::move(fn));
-}
-
-void Ease::start(Node* target) {
-    IntervalAction::start(target);
-    inner_->start(target);
-}
-
-void Ease::update(float t) {
-    inner_->update(t >= 1.f ? 1.f : fn_(t));
-}
-
-namespace ease {
-
-EaseFunction in(float rate) {
-    return [rate](float t) { return std::pow(t, rate); };
-}
-EaseFunction out(float rate) {
-    return [rate](float t) { return std::pow(t, 1.f / rate); };
-}
-EaseFunction inOut(float rate) {
-    return [rate](float t) {
-        t *= 2;
-        return t < 1 ? 0.5f * std::pow(t, rate) : 1.f - 0.5f * std::pow(2.f - t, rate);
-    };
-}
-float sineIn(float t) {
-    return 1.f - std::cos(t * std::numbers::pi_v<float> / 2);
-}
-float sineOut(float t) {
-    return std::sin(t * std::numbers::pi_v<float> / 2);
-}
-float sineInOut(float t) {
-    return -0.5f * (std::cos(std::numbers::pi_v<float> * t) - 1);
-}
-float backOut(float t) {
-    const float s = 1.70158f;
-    t -= 1;
-    return t * t * ((s + 1) * t + s) + 1;
-}
-float backIn(float t) {
-    const float s = 1.70158f;
-    return t * t * ((s + 1) * t - s);
-}
-float elasticOut(float t) {
-    if (t <= 0 || t >= 1) return t;
-    const float period = 0.3f;
-    return std::pow(2.f, -10 * t) *
-               std::sin((t - period / 4) * std::numbers::pi_v<float> * 2 / period) +
-           1;
-}
-float bounceOut(float t) {
-    if (t < 1 / 2.75f) return 7.5625f * t * t;
-    if (t < 2 / 2.75f) {
-        t -= 1.5f / 2.75f;
-        return 7.5625f * t * t + 0.75f;
-    }
-    if (t < 2.5f / 2.75f) {
-        t -= 2.25f / 2.75f;
-        return 7.5625f * t * t + 0.9375f;
-    }
-    t -= 2.625f / 2.75f;
-    return 7.5625f * t * t + 0.984375f;
-}
-float quadOut(float t) {
-    return -t * (t - 2);
-}
-float quadInOut(float t) {
-    t *= 2;
-    return t < 1 ? 0.5f * t * t : -0.5f * ((t - 1) * (t - 3) - 1);
-}
-
-}  // namespace ease
-
-// ---- the runner ------------------------------------------------------------------------
-
-void ActionManager::add(Node* target, ActionPtr action) {
-    if (!target || !action) return;
-    action->start(target);
-    Entry e{target, std::move(action), false};
-    if (updating_) {
-        added_.push_back(std::move(e));
-    } else {
-        entries_.push_back(std::move(e));
-    }
-}
-
-void ActionManager::remove(const Action* action) {
-    for (auto* list : {&entries_, &added_}) {
-        for (auto& e : *list) {
-            if (e.action.get() == action && !e.removed) {
-                e.removed = true;
-                e.action->stop();
-            }
-        }
-    }
-    if (!updating_) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
-}
-
-void ActionManager::removeByTag(Node* target, int tag) {
-    for (auto* list : {&entries_, &added_}) {
-        for (auto& e : *list) {
-            if (e.target == target && e.action->getTag() == tag && !e.removed) {
-                e.removed = true;
-                e.action->stop();
-            }
-        }
-    }
-    if (!updating_) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
-}
-
-void ActionManager::removeAll(Node* target) {
-    for (auto* list : {&entries_, &added_}) {
-        for (auto& e : *list) {
-            if (e.target == target) e.removed = true;
-        }
-    }
-    if (!updating_) std::erase_if(entries_, [](const Entry& e) { return e.removed; });
-}
-
-void ActionManager::update(double dt) {
-    updating_ = true;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].removed) continue;
-        ActionPtr action = entries_[i].action;  // a callback may stop it
-        action->step(dt);
-        if (action->isDone()) entries_[i].removed = true;
-    }
-    updating_ = false;
-    std::erase_if(entries_, [](const Entry& e) { return e.removed; });
-    for (auto& e : added_) {
-        if (!e.removed) entries_.push_back(std::move(e));
-    }
-    added_.clear();
-}
-
-double ActionManager::secondsUntilDue() const {
-    double best = std::numeric_limits<double>::infinity();
-    if (!added_.empty()) return 0;  // they start on the next frame
-    for (const auto& e : entries_) {
-        if (e.removed) continue;
-        if (e.target->isEffectivelyVisible()) return 0;
-        best = std::min(best, e.action->quietFor());
-    }
-    return best;
-}
-
-std::size_t ActionManager::count(const Node* target) const {
-    std::size_t n = 0;
-    for (const auto* list : {&entries_, &added_}) {
-        for (const auto& e : *list)
-            n += (!e.removed && e.target == target) ? 1 : 0;
-    }
-    return n;
-}
-
-std::size_t ActionManager::count() const {
-    std::size_t n = 0;
-    for (const auto* list : {&entries_, &added_}) {
-        for (const auto& e : *list)
-            n += e.removed ? 0 : 1;
-    }
-    return n;
 }
 
 }  // namespace hl

@@ -28,6 +28,8 @@ TEST(LayoutFiles, EachLoadsCleanlyWithTheNodesItsScreenBinds) {
          {"background", "header", "backBtn", "backText", "titleText", "heartBar", "heart",
           "heartBg", "heartFill", "heartText", "smsPlace", "diamondPlace", "footer"}},
         {"csb/counters.csb", {"smsBtn", "smsText", "diamondBtn", "icon", "diamondText"}},
+        {"csb/smspopup.csb", {"smsPopup", "smsPopupNames", "smsPopupAll", "smsPopupNext"}},
+        {"csb/keephelp.csb", {"helpBubble", "bubbleTitle", "bubbleBody", "bubbleBodyFloor"}},
         {"csb/chooseui.csb",
          {"chooseBar", "removeMarker", "arrowBtn", "helpBtn", "optionBtn1", "optionBtn2",
           "optionBtn3", "coverArea", "secondBackBtn"}},

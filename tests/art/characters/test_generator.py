@@ -247,6 +247,26 @@ class FaceCheck(unittest.TestCase):
         self.assertTrue(any("Standby and Nothappy look alike" in p for p in problems), problems)
 
 
+class LookAlikes(unittest.TestCase):
+    def test_one_head_on_two_backgrounds_fails_the_head_check_only(self):
+        # The same person drawn twice, once on yellow and once on dark blue: the avatars differ by their
+        # backgrounds alone, which the comparison without backgrounds sees through.
+        sys.path.insert(0, ARGS.gen)
+        import cast_check
+
+        drawn = []
+        for theme in ("#FFD84A", "#3A4C8C"):
+            fx = Fixture(f"lookalike_{theme[1:]}", look=dict(LOOK, theme=theme))
+            out = os.path.join(fx.dir, "res")
+            r = fx.draw(out)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            drawn.append(out)
+        icons = [cast_check.cells(os.path.join(d, ROW["icon2"])) for d in drawn]
+        heads = [cast_check.head_cells(os.path.join(d, ROW["pic"])) for d in drawn]
+        self.assertGreater(cast_check.distance(*icons), cast_check.MIN_DISTANCE)
+        self.assertLess(cast_check.distance(*heads), cast_check.MIN_HEAD)
+
+
 class CastTable(unittest.TestCase):
     def test_every_character_has_a_distinct_look_and_a_known_scene(self):
         npc = load(ARGS.npc)
@@ -262,6 +282,11 @@ class CastTable(unittest.TestCase):
                    (p.get("outer") or {}).get("kind"), tuple(sorted(p.get("acc", []) + p.get("extras", []))))
             self.assertNotIn(sig, seen, f"{key} looks exactly like {seen.get(sig)}")
             seen[sig] = key
+        # At least twelve hairstyles for each sex (the back, the fringe and any side locks).
+        for sex in ("girl", "boy"):
+            styles = {(h.get("back"), h.get("front"), h.get("side"))
+                      for k, h in ((k, p.get("hair", {})) for k, p in looks.items()) if k.startswith(sex)}
+            self.assertGreaterEqual(len(styles), 12, sex)
 
 
 def main():

@@ -21,6 +21,7 @@ CX = 300.0
 LINE = 3.0
 POSES = ("down", "wave", "peace", "crossed", "hold")
 OBJECTS = ("none", "cup", "phone", "book", "flower", "mic")
+FOLD_Y = 640.0  # where folded arms' elbows sit (the shoulders are at 486)
 
 
 def f(v):
@@ -191,25 +192,49 @@ def hand_open(L, x, y, angle, peace=False):
 
 
 def hand_fist(L, x, y, angle, flip=1):
-    """A hand curled round something, seen from the back: knuckles along the top, wrist at (x, y),
-    the fingers pointing along `angle` (degrees, 0 = up); flip = -1 mirrors it."""
+    """A hand curled round something, seen from the back: the four fingers wrap over it from the
+    knuckles down, the thumb comes round on top; wrist at (x, y), the fingers pointing along
+    `angle` (degrees, 0 = up); flip = -1 mirrors it."""
     k = 1.45 if L.male else 1.28
     line = L.skin_line
     palm = f"M {pt(-16, 2)} C {pt(-22, -12)} {pt(-20, -30)} {pt(-10, -36)} L {pt(12, -36)} C {pt(22, -30)} {pt(22, -10)} {pt(15, 2)} Z"
-    fingers = [finger(-12, -34, -12, -40, 10), finger(-3, -36, -3, -42, 10), finger(6, -36, 6, -41, 10), finger(14, -32, 15, -37, 9)]
+    # Curled fingers: from the knuckles over the top, their tips ending in front of the palm.
+    fingers = [finger(-11, -38, -11, -18, 9.6), finger(-2, -40, -2, -16, 9.8), finger(7, -40, 7, -17, 9.6),
+               finger(15, -35, 15, -19, 8.6)]
     body = draw_fingers(fingers, palm, L.skin, line)
+    shadow = mix(L.skin, L.skin_line, 0.35)
+    # The gaps between the fingers and their tips.
     body += "".join(
-        f'<path d="M {pt(x0, -40)} l 0 10" stroke="{line}" stroke-width="1.6" stroke-linecap="round" opacity="0.5"/>'
-        for x0 in (-7.5, 1.5, 10.5)
+        f'<path d="M {pt(x0, -40)} L {pt(x0, -17)}" stroke="{line}" stroke-width="1.7" stroke-linecap="round" opacity="0.7"/>'
+        for x0 in (-6.5, 2.5, 11.2)
     )
+    body += "".join(
+        f'<path d="M {pt(x0 - 3.5, -16)} q 3.5 3 7 0" fill="none" stroke="{shadow}" stroke-width="1.6" stroke-linecap="round"/>'
+        for x0 in (-11, -2, 7)
+    )
+    # The thumb, along the side toward the body and over the first finger.
+    thumb = [finger(-19, -6, -12, -30, 9.4)]
+    body += draw_fingers(thumb, None, L.skin, line)
+    body += f'<path d="M {pt(-13.5, -27)} q 2 -3 4 -1" fill="none" stroke="{shadow}" stroke-width="1.5" stroke-linecap="round"/>'
     return f'<g transform="translate({f(x)} {f(y)}) rotate({f(angle)}) scale({f(k * flip)} {f(k)})">{body}</g>'
 
 
 def fingers_on(L, x, y, angle):
-    """Four finger tips resting on a sleeve (the hand of folded arms)."""
+    """The hand of folded arms: the back of the hand and four fingers resting on a sleeve, the
+    thumb tucked along the fingers."""
     k = 1.45 if L.male else 1.28
+    line = L.skin_line
     fingers = [finger(-13, 0, -14, -22, 9), finger(-4, 0, -4, -27, 9.5), finger(5, 0, 6, -26, 9.5), finger(14, 0, 15, -20, 8.5)]
-    body = draw_fingers(fingers, None, L.skin, L.skin_line)
+    palm = f"M {pt(-18, 14)} C {pt(-19, 4)} {pt(-16, -2)} {pt(-12, -2)} L {pt(14, -2)} C {pt(19, 2)} {pt(20, 8)} {pt(18, 14)} Z"
+    body = draw_fingers(fingers, palm, L.skin, line)
+    shadow = mix(L.skin, L.skin_line, 0.35)
+    body += "".join(
+        f'<path d="M {pt(x0, 0)} L {pt(x0, -14)}" stroke="{line}" stroke-width="1.6" stroke-linecap="round" opacity="0.6"/>'
+        for x0 in (-8.5, 0.5, 10)
+    )
+    # Knuckles on the back of the hand.
+    body += f'<path d="M {pt(-12, 4)} q 4 -2 8 0 m 2 0 q 4 -2 8 0 m 2 0 q 4 -2 8 0" fill="none" stroke="{shadow}" stroke-width="1.5" stroke-linecap="round"/>'
+    body += draw_fingers([finger(-20, 12, -21, -8, 8.6)], None, L.skin, line)
     return f'<g transform="translate({f(x)} {f(y)}) rotate({f(angle)}) scale({f(k)})">{body}</g>'
 
 
@@ -286,19 +311,20 @@ def part_arms(L):
     if L.pose == "crossed":
         # Far arm first: upper arm down the side, forearm across under the near one.
         out += below_shoulders(L, "ar_sh") + '<g clip-path="url(#ar_sh)">'
+        # Folded at the lower chest: the elbows come forward, so the upper arms look shorter.
         for sx in (far, near):
             sh = shoulder(sx)
-            el = (CX + sx * (s + 2), 690.0)
-            out += stroke_limb([sh, (CX + sx * (s + 8), 600.0), el], up_w, c, line, light, taper=0.95)
+            el = (CX + sx * (s + 4), FOLD_Y)
+            out += stroke_limb([sh, (CX + sx * (s + 10), (486.0 + FOLD_Y) / 2), el], up_w, c, line, light, taper=0.95)
         out += "</g>"
-        fe = (CX + far * (s + 2), 690.0)
-        fw = (CX + near * (s - 40), 672.0)
-        out += stroke_limb([fe, (CX, 700.0), fw], fore_w, shade(c, 0.92), line)
-        ne = (CX + near * (s + 2), 692.0)
-        nw = (CX + far * (s - 44), 640.0)
-        out += stroke_limb([ne, (CX + near * 30, 668.0), nw], fore_w, c, line, light)
+        fe = (CX + far * (s + 4), FOLD_Y)
+        fw = (CX + near * (s - 40), FOLD_Y - 18)
+        out += stroke_limb([fe, (CX, FOLD_Y + 10), fw], fore_w, shade(c, 0.92), line)
+        ne = (CX + near * (s + 4), FOLD_Y + 2)
+        nw = (CX + far * (s - 44), FOLD_Y - 50)
+        out += stroke_limb([ne, (CX + near * 30, FOLD_Y - 22), nw], fore_w, c, line, light)
         # The near hand's fingers rest on the far upper arm.
-        out += fingers_on(L, CX + far * (s - 20), 652.0, far * 78)
+        out += fingers_on(L, CX + far * (s - 20), FOLD_Y - 38, far * 78)
         return out
 
     for sx in (-1, 1):

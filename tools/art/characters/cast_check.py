@@ -12,6 +12,10 @@ MIN_DISTANCE fails the check: at that distance two avatars in the message list d
 details a player cannot see at a glance (measured on the first template cast, where every face
 was the same drawing, the closest pairs were about 9). The closest pairs are always printed so
 a reviewer sees which characters to tell apart first.
+
+The portrait's background colour alone can keep two look-alikes apart, so the heads are also
+compared without it: the head and shoulders of the half-length picture (HEAD_BOX) over the same
+grey, shrunk to a 12 x 12 grid, at least MIN_HEAD apart.
 """
 
 import argparse
@@ -30,7 +34,16 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import face_check  # noqa: E402
 
 GRID = 14
-MIN_DISTANCE = 6.5
+# On the first template cast the closest pairs were about 3.6; with five men in near-identical
+# combed short cuts the closest was 7.1; the cast of distinct hairstyles measures 7.9 at its closest.
+MIN_DISTANCE = 7.5
+# The head without the portrait's background: crop of the 420 x 600 half-length picture (figure x
+# 140-460, y 100-420: hair, face, collar), over grey, HEAD_GRID x HEAD_GRID cells. Five men in
+# combed short cuts measured 1.1 to 4.4 apart (and two women with the same low ponytail 3.6); the
+# cast of distinct hairstyles measures 6.3 at its closest. 5.5 sits between the two.
+HEAD_BOX = (70, 35, 280, 280)
+HEAD_GRID = 12
+MIN_HEAD = 5.5
 # The three expressions (Standby, Shy, Nothappy) over the face at phone size: the mean CIELAB
 # difference of 24 x 24 cells between the closest two of them. On the first cast (a small blush
 # change, brows and a mouth that moved a few units, a mask over one man's mouth) the closest was
@@ -41,12 +54,22 @@ MIN_EXPRESSION = 4.5
 
 def cells(path):
     """GRID x GRID RGB cells of the portrait over grey, area-averaged by ffmpeg."""
+    return grey_cells(path, "scale=200:200", 200, GRID)
+
+
+def head_cells(path):
+    """HEAD_GRID x HEAD_GRID cells of the half-length picture's head over grey."""
+    x, y, w, h = HEAD_BOX
+    return grey_cells(path, f"crop={w}:{h}:{x}:{y}", w, HEAD_GRID)
+
+
+def grey_cells(path, fit, size, grid):
     r = subprocess.run(
         ["ffmpeg", "-loglevel", "error", "-i", path, "-filter_complex",
-         "color=c=0x808080:s=200x200[bg];[0:v]scale=200:200[fg];[bg][fg]overlay=format=auto:shortest=1,"
-         f"scale={GRID}:{GRID}:flags=area", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+         f"color=c=0x808080:s={size}x{size}[bg];[0:v]{fit}[fg];[bg][fg]overlay=format=auto:shortest=1,"
+         f"scale={grid}:{grid}:flags=area", "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
         capture_output=True)
-    if r.returncode != 0 or len(r.stdout) != GRID * GRID * 3:
+    if r.returncode != 0 or len(r.stdout) != grid * grid * 3:
         raise RuntimeError(f"[cast:read]: {path}: {r.stderr.decode(errors='replace').strip()}")
     px = r.stdout
     return [lab(px[i], px[i + 1], px[i + 2]) for i in range(0, len(px), 3)]
@@ -117,6 +140,7 @@ def main():
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=6) as ex:
             grids = dict(zip(npc, ex.map(lambda row: cells(os.path.join(a.res, row["icon2"])), npc.values())))
+            heads = dict(zip(npc, ex.map(lambda row: head_cells(os.path.join(a.res, row["pic"])), npc.values())))
         if a.sheet:
             write_sheet(npc, a.res, a.sheet)
     except (RuntimeError, KeyError) as e:
@@ -126,15 +150,21 @@ def main():
     for p in faces["problems"]:
         print(f"[cast:face]: {p}", file=sys.stderr)
     print("[cast:face]: expressions closest " + ", ".join(f"{k} {d:.1f}" for d, k in faces["closest"][:6]))
+    too_close = close_pairs("distance", "at avatar size", grids, MIN_DISTANCE)
+    heads_close = close_pairs("head", "without their backgrounds", heads, MIN_HEAD)
+    return 1 if too_close or heads_close or faces["problems"] else 0
+
+
+def close_pairs(tag, where, grids, least):
+    """Prints the closest pairs and every pair under `least`; returns those."""
     pairs = sorted((distance(grids[p], grids[q]), p, q) for p, q in itertools.combinations(grids, 2))
-    print("[cast:distance]: closest pairs " + ", ".join(f"{p}/{q} {d:.1f}" for d, p, q in pairs[:6]))
-    too_close = [(d, p, q) for d, p, q in pairs if d < MIN_DISTANCE]
+    print(f"[cast:{tag}]: closest pairs " + ", ".join(f"{p}/{q} {d:.1f}" for d, p, q in pairs[:6]))
+    too_close = [(d, p, q) for d, p, q in pairs if d < least]
     for d, p, q in too_close[:10]:
-        print(f"[cast:distance]: {p} and {q} are {d:.1f} apart at avatar size (at least {MIN_DISTANCE} needed)",
-              file=sys.stderr)
+        print(f"[cast:{tag}]: {p} and {q} are {d:.1f} apart {where} (at least {least} needed)", file=sys.stderr)
     if too_close:
-        print(f"[cast:distance]: {len(too_close)} pairs too close", file=sys.stderr)
-    return 1 if too_close or faces["problems"] else 0
+        print(f"[cast:{tag}]: {len(too_close)} pairs too close", file=sys.stderr)
+    return too_close
 
 
 def one_face(job):

@@ -12,6 +12,7 @@ import math
 import random
 
 import arms
+import light
 from colour import lift_dark, luminance, mix, shade, tint
 
 W, H, CX = 600, 1000, 300.0
@@ -39,6 +40,7 @@ FACE_SHAPES = {
 MALE_FACES = ("square", "angular", "long", "oval", "slim")
 FEMALE_FACES = ("soft", "oval", "heart", "round", "slim")
 NOSES = ("small", "bridge", "button", "sharp")
+CHIN_SHIFT = 8  # how far a turned face's chin moves toward the turn
 
 
 def f(v):
@@ -65,7 +67,7 @@ TURN = {
     "arms": (0.9, 1.0, 3),
     "hair_side": (0.92, 1.02, 4),
     "head": (0.9, 1.03, 5),
-    "features": (0.84, 1.0, 14),
+    "features": (0.8, 1.02, 19),
     "hair_front": (0.92, 1.03, 7),
     "head_acc": (0.92, 1.03, 7),
 }
@@ -190,14 +192,29 @@ class Look:
 
 
 def face_path(L):
+    """The face's outline. Turned, the chin moves toward the turn and the far side shows its
+    cheekbone under a slight dip at the eye, as a face seen three-quarter does."""
     w, c = L.face_w, L.chin
     l, r = CX - w, CX + w
     k = FACE_SHAPES[L.face]
     cy, ji, jy, cw, rd = k["corner"], k["jaw_in"], k["jaw_y"], k["chin_w"], k["round"]
-    jaw = (
-        f"C {pt(l, cy)} {pt(l + ji, jy)} {pt(CX - cw, c - 12)} Q {pt(CX, c + rd)} {pt(CX + cw, c - 12)} "
-        f"C {pt(r - ji, jy)} {pt(r, cy)} {pt(r, 262)}"
-    )
+    t = L.turn
+    chin_x = CX + t * CHIN_SHIFT
+    left = f"C {pt(l, cy)} {pt(l + ji, jy)} {pt(chin_x - cw, c - 12)}"
+    right = f"C {pt(r - ji, jy)} {pt(r, cy)} {pt(r, 262)}"
+    # The far side's contour from the jaw up: out over the cheekbone, in at the eye.
+    bone_y = L.eye_y + 34
+    if t > 0:
+        right = (
+            f"C {pt(r - ji, jy)} {pt(r + 4, bone_y + 30)} {pt(r + 6, bone_y)} "
+            f"Q {pt(r + 6, L.eye_y + 4)} {pt(r - 4, L.eye_y - 8)} Q {pt(r - 1, 276)} {pt(r, 262)}"
+        )
+    elif t < 0:
+        left = (
+            f"Q {pt(l + 1, 276)} {pt(l + 4, L.eye_y - 8)} Q {pt(l - 6, L.eye_y + 4)} {pt(l - 6, bone_y)} "
+            f"C {pt(l - 4, bone_y + 30)} {pt(l + ji, jy)} {pt(chin_x - cw, c - 12)}"
+        )
+    jaw = f"{left} Q {pt(chin_x, c + rd)} {pt(chin_x + cw, c - 12)} {right}"
     return f"M {pt(l, 262)} {jaw} C {pt(r, 168)} {pt(l, 168)} {pt(l, 262)} Z"
 
 
@@ -518,6 +535,13 @@ def locks_edge(locks, reverse=False):
     return " ".join(cmds)
 
 
+def mirror_locks(locks):
+    """The same fringe reflected about the face's centre line, still walking left to right."""
+    valleys = [(2 * CX - v[0], v[1]) for v in reversed(locks)]
+    tips = [(2 * CX - v[2], v[3]) for v in reversed(locks[:-1])]
+    return [(vx, vy, tx, ty) for (vx, vy), (tx, ty) in zip(valleys, tips)] + [(valleys[-1][0], valleys[-1][1], 0, 0)]
+
+
 def fringe_locks(L):
     """Valley/tip points of the fringe from the left temple to the right temple."""
     r = L.rng
@@ -664,6 +688,19 @@ def fringe_locks(L):
             (right - 16, 240.0, right - 6, 284.0),
             (right, 296.0, 0, 0),
         ]
+    elif style == "comma":
+        # A fringe swept across the forehead from a side parting, its last lock curling in over
+        # the far brow. Drawn falling to the right, mirrored for the other side.
+        locks = [
+            (left, 296.0, left + 6, 262.0),
+            (left + 18, 226.0, CX - 54, 212.0),
+            (CX - 52, 194.0, CX + 2, 250.0),
+            (CX - 10, 204.0, CX + 46, 270.0),
+            (CX + 34, 222.0, right - 10, 294.0),
+            (right, 302.0, 0, 0),
+        ]
+        if L.part_side < 0:
+            locks = mirror_locks(locks)
     elif style == "curtain":
         # A middle parting with two short curtains falling to the temples.
         locks = [
@@ -696,6 +733,7 @@ CROWNS = {
     "slick": {"top": 134, "w": 6, "bumps": None},
     "crop": {"top": 132, "w": 8, "bumps": "spiky", "n": 12, "size": 5},
     "curtain": {"top": 126, "w": 24, "bumps": None},
+    "comma": {"top": 120, "w": 20, "bumps": None, "lift": 10},
     "wolf": {"top": 114, "w": 30, "bumps": "spiky", "n": 8, "size": 14},
 }
 
@@ -841,6 +879,21 @@ def part_hair_front(L):
                 f'stroke="{mix(L.hair, L.skin, 0.55)}" stroke-width="3.2" stroke-linecap="round"/>'
             )
         out += f'<clipPath id="hf_flow"><path d="{path}"/></clipPath><g clip-path="url(#hf_flow)">{flow}</g>'
+    if L.hair_front == "comma":
+        # Strands follow the sweep from the parting; the last lock hooks in toward the brow.
+        sgn = L.part_side
+        flow = ""
+        for i, (x0, y0, x1, y1) in enumerate(((-40, 150, 30, 250), (-56, 170, 10, 236), (-20, 140, 70, 262), (0, 132, 92, 276))):
+            flow += (
+                f'<path d="M {pt(CX + sgn * x0, y0)} Q {pt(CX + sgn * (x0 + x1) / 2 + sgn * 14, (y0 + y1) / 2 - 18)} {pt(CX + sgn * x1, y1)}" '
+                f'fill="none" stroke="{L.hair_line}" stroke-width="2.4" stroke-linecap="round" opacity="0.5"/>'
+            )
+        out += f'<clipPath id="hf_flow"><path d="{path}"/></clipPath><g clip-path="url(#hf_flow)">{flow}</g>'
+        tx = CX + sgn * (L.face_w - 10)
+        out += (
+            f'<path d="M {pt(tx - sgn * 30, 262)} Q {pt(tx - sgn * 4, 276)} {pt(tx - sgn * 6, 298)} Q {pt(tx - sgn * 14, 304)} {pt(tx - sgn * 20, 296)}" '
+            f'fill="none" stroke="{L.hair_line}" stroke-width="{LINE}" stroke-linecap="round"/>'
+        )
     if L.hair_front == "cowlick" or L.has("ahoge"):
         out += (
             f'<path d="M {pt(CX + 10, 136)} C {pt(CX + 14, 100)} {pt(CX + 48, 96)} {pt(CX + 52, 118)} '
@@ -848,14 +901,14 @@ def part_hair_front(L):
             f'stroke-width="{LINE}" stroke-linejoin="round"/>'
         )
     if L.hair_front == "undercut":
-        # Shaved sides: a darker, skin-tinted band above the ears.
-        for s in (-1, 1):
-            band = (
-                f'<path d="M {pt(CX - L.face_w - 6, 250)} Q {pt(CX - L.face_w - 10, 280)} {pt(CX - L.face_w + 2, 304)} '
-                f'L {pt(CX - L.face_w + 14, 300)} Q {pt(CX - L.face_w + 6, 270)} {pt(CX - L.face_w + 12, 246)} Z" '
-                f'fill="{mix(L.hair, L.skin, 0.3)}" opacity="0.45"/>'
-            )
-            out += band if s < 0 else mirror(band)
+        # Shaved sides: the skin above the ears tinted by the stubble of hair, kept inside the face
+        # so it never shows as a block beside the head.
+        band = (
+            f'<path d="M {pt(CX - L.face_w - 8, 240)} Q {pt(CX - L.face_w - 10, 280)} {pt(CX - L.face_w + 2, 306)} '
+            f'L {pt(CX - L.face_w + 16, 300)} Q {pt(CX - L.face_w + 8, 270)} {pt(CX - L.face_w + 14, 236)} Z" '
+            f'fill="{mix(L.hair, L.skin, 0.55)}" opacity="0.55"/>'
+        )
+        out += f'<g clip-path="url(#hf_face)">{band}{mirror(band)}</g>'
     return out
 
 
@@ -995,6 +1048,22 @@ def part_hair_side(L):
         )
         tie = f'<ellipse cx="{f(CX - 102)}" cy="340" rx="14" ry="10" fill="{tint(L.theme, 0.15)}" stroke="{shade(L.theme, 0.6)}" stroke-width="2.5"/>'
         return hair_blob(L, one, "hsl") + tie + mirror(hair_blob(L, one, "hsr") + tie)
+    if style == "tail":
+        # Long hair tied at the nape and brought forward over the near shoulder.
+        sx = -L.turn or 1
+        fw = L.face_w
+        one = (
+            f"M {pt(CX - fw + 8, 318)} C {pt(CX - fw - 26, 350)} {pt(CX - fw - 40, 400)} {pt(CX - fw - 30, 450)} "
+            f"C {pt(CX - fw - 22, 500)} {pt(CX - fw - 40, 540)} {pt(CX - fw - 30, 590)} "
+            f"C {pt(CX - fw - 12, 560)} {pt(CX - fw - 4, 530)} {pt(CX - fw - 8, 480)} "
+            f"C {pt(CX - fw - 10, 430)} {pt(CX - fw + 2, 390)} {pt(CX - fw + 26, 352)} Z"
+        )
+        tie = (
+            f'<path d="M {pt(CX - fw - 26, 392)} Q {pt(CX - fw - 12, 402)} {pt(CX - fw + 2, 394)}" fill="none" '
+            f'stroke="{shade(L.hair, 0.35)}" stroke-width="9" stroke-linecap="round"/>'
+        )
+        drawing = hair_blob(L, one, "hst") + tie
+        return drawing if sx > 0 else mirror(drawing)
     if style in ("locks", "long_locks"):
         end = 470.0 if style == "locks" else 560.0
         one = (
@@ -1514,6 +1583,24 @@ def part_head_acc(L):
                 out += f'<path d="M {pt(CX - fw - 10, 222)} Q {pt(CX, 196)} {pt(CX + fw + 10, 222)} Q {pt(CX + 40, 262)} {pt(CX, 262)} Q {pt(CX - 40, 262)} {pt(CX - fw - 10, 222)} Z" fill="{shade(col, 0.9)}" stroke="{shade(col, 0.5)}" stroke-width="{LINE}"/>'
             else:
                 out += f'<rect x="{f(CX - 30)}" y="214" width="60" height="12" rx="5" fill="{shade(col, 0.8)}"/>'
+        elif a == "pilot_cap":
+            # A peaked uniform cap: a crown wider than the band, gold braid and badge, a glossy visor.
+            navy, band, gold = "#1E2A44", "#11151F", "#E2BE5E"
+            out += (
+                f'<path d="M {pt(CX - fw - 8, 236)} L {pt(CX - fw - 14, 198)} C {pt(CX - fw - 56, 176)} {pt(CX - fw - 40, 126)} {pt(CX, 118)} '
+                f'C {pt(CX + fw + 40, 126)} {pt(CX + fw + 56, 176)} {pt(CX + fw + 14, 198)} L {pt(CX + fw + 8, 236)} Z" '
+                f'fill="{navy}" stroke="{shade(navy, 0.5)}" stroke-width="{LINE}" stroke-linejoin="round"/>'
+                f'<path d="M {pt(CX - fw - 30, 170)} C {pt(CX - 60, 138)} {pt(CX + 60, 138)} {pt(CX + fw + 30, 170)}" fill="none" '
+                f'stroke="{tint(navy, 0.3)}" stroke-width="5" stroke-linecap="round" opacity="0.8"/>'
+                f'<path d="M {pt(CX - fw - 14, 198)} Q {pt(CX, 186)} {pt(CX + fw + 14, 198)} L {pt(CX + fw + 8, 236)} Q {pt(CX, 224)} {pt(CX - fw - 8, 236)} Z" '
+                f'fill="{band}" stroke="{shade(band, 0.5)}" stroke-width="2"/>'
+                f'<path d="M {pt(CX - fw - 6, 232)} Q {pt(CX, 220)} {pt(CX + fw + 6, 232)}" fill="none" stroke="{gold}" stroke-width="4"/>'
+                f'<path d="M {pt(CX - 40, 190)} q 20 -10 34 6 q -18 2 -34 -6 Z M {pt(CX + 40, 190)} q -20 -10 -34 6 q 18 2 34 -6 Z" fill="{gold}"/>'
+                f'<circle cx="{f(CX)}" cy="196" r="10" fill="{gold}" stroke="{shade(gold, 0.6)}" stroke-width="2"/>'
+                f'<path d="M {pt(CX - fw + 2, 232)} Q {pt(CX, 218)} {pt(CX + fw - 2, 232)} Q {pt(CX + 56, 266)} {pt(CX, 266)} '
+                f'Q {pt(CX - 56, 266)} {pt(CX - fw + 2, 232)} Z" fill="#0B0D12" stroke="#000000" stroke-width="2"/>'
+                f'<path d="M {pt(CX - 44, 240)} Q {pt(CX, 232)} {pt(CX + 44, 240)}" fill="none" stroke="#5A6070" stroke-width="3" stroke-linecap="round"/>'
+            )
         elif a in ("earrings_pearl", "earrings_bean", "hoop", "ear_cuff"):
             x, y = CX - fw - 6, 344
             if a == "earrings_pearl":
@@ -1578,7 +1665,7 @@ def parts(L):
 
     def add(slot, name, svg, layer):
         if svg:
-            out.append((slot, name, turned(L, svg, layer, f"tw_{name}")))
+            out.append((slot, name, light.lit(turned(L, svg, layer, f"tw_{name}"), layer, f"lt_{name}")))
 
     add("hair_back", "hair_back", part_hair_back(L), "hair_back")
     add("body", "body", torso_cut(L, part_body(L)), "body")
