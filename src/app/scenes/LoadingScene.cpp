@@ -1,5 +1,7 @@
 #include "app/scenes/LoadingScene.h"
 
+#include <algorithm>
+
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
@@ -8,6 +10,7 @@
 #include "app/utils/SaveStore.h"
 #include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
+#include "platform/image/PackedImage.h"
 #include "platform/log/Log.h"
 #include "platform/module/Module.h"
 
@@ -16,6 +19,10 @@ namespace {
 
 // The picture csb/loading.csb shows, read ahead with the others.
 constexpr const char* kBackground = "ui/bg_login.png";
+// Of the list, the sheets the main screen's first frame shows: the shared one and the player's
+// cast's (which one is known only once the save is open, so both are read ahead).
+constexpr const char* kSharedSheet = "img/ui2.png";
+constexpr const char* kCastSheets[] = {"img/ui_girl.png", "img/ui_boy.png"};
 
 std::vector<std::string> buildImageList() {
     std::vector<std::string> list;
@@ -46,9 +53,7 @@ const std::vector<std::string>& LoadingScene::imageList() {
 }
 
 std::vector<std::string> LoadingScene::startPictures() {
-    std::vector<std::string> out{kBackground};
-    out.insert(out.end(), imageList().begin(), imageList().end());
-    return out;
+    return {kBackground, kSharedSheet, kCastSheets[0], kCastSheets[1]};
 }
 
 LoadingScene::LoadingScene(GameContext& game) : game_(game) {
@@ -82,11 +87,18 @@ void LoadingScene::startLoading() {
     // The cache and the search paths are the loop's: look every file up before the thread starts.
     const auto& list = imageList();
     Engine* engine = game_.engine();
-    std::vector<std::optional<std::string>> files;
+    const std::string castSheet =
+        std::string("img/ui_") + (game_.save().getRoleSex() == "boy" ? "boy" : "girl") + ".png";
+    const auto ahead = startPictures();
+    std::vector<Wanted> files;
     for (const auto& path : list) {
         const bool cached = !engine || engine->textures().find(path);
         cached_.push_back(cached);
-        files.push_back(cached ? std::nullopt : engine->files().fullPathFor(path));
+        Wanted w;
+        if (!cached) w.file = engine->files().fullPathFor(path);
+        w.shown = path == kSharedSheet || path == castSheet;
+        w.readAhead = std::find(ahead.begin(), ahead.end(), path) != ahead.end();
+        files.push_back(std::move(w));
     }
     decoding_ = true;
     ++game_.globals().backgroundJobs;
@@ -96,14 +108,27 @@ void LoadingScene::startLoading() {
     });
 }
 
-void LoadingScene::decodeAll(ImagePreload* images, std::vector<std::optional<std::string>> files) {
-    for (const auto& file : files) {
+void LoadingScene::decodeAll(ImagePreload* images, std::vector<Wanted> files) {
+    auto read = [images](const std::string& file) {
+        return images ? images->load(file) : loadImageFile(file);
+    };
+    for (const auto& wanted : files) {
         if (stop_) return;
         Decoded d;
-        d.found = file.has_value();
-        d.file = file.value_or("");
-        // The engine read most of them ahead, from the start of the run.
-        if (file) d.image = images ? images->load(*file) : loadImageFile(*file);
+        d.found = wanted.file.has_value();
+        d.file = wanted.file.value_or("");
+        if (d.found && wanted.shown) {
+            d.image = read(d.file);  // read ahead by the engine, from the start of the run
+        } else if (d.found && wanted.readAhead) {
+            // The other cast's sheet: read ahead in vain, its pixels go until it is drawn.
+            d.image = read(d.file);
+            if (d.image) std::vector<std::uint8_t>().swap(d.image->pixels);
+        } else if (d.found) {
+            // Its size now, its pixels the first time it is drawn (after the main screen's first
+            // frame); a picture without a packed copy is decoded now.
+            d.image = packedImageShape(d.file);
+            if (!d.image) d.image = read(d.file);
+        }
         std::lock_guard<std::mutex> lock(mutex_);
         decoded_.push_back(std::move(d));
     }

@@ -38,7 +38,9 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     // The six shared sprite sheets, and the 53 images in loading order.
     [[nodiscard]] static const std::vector<std::string>& spriteSheets();
     [[nodiscard]] static const std::vector<std::string>& imageList();
-    // Every picture a start loads before the main screen: the background, then imageList().
+    // The pictures a start reads ahead, from before the window exists: the background and the
+    // sheets the main screen's first frame shows. The rest of imageList() is registered with its
+    // size only, its pixels read when it is first drawn.
     [[nodiscard]] static std::vector<std::string> startPictures();
 
     // 1-based index of the image being loaded (54 once all are done).
@@ -57,8 +59,15 @@ class LoadingScene final : public Scene, public SceneCallbacks {
         std::optional<Image> image;
     };
 
+    // One image of the list as the decoder thread is asked for it.
+    struct Wanted {
+        std::optional<std::string> file;  // its full path (none: missing or cached already)
+        bool shown = false;               // the main screen's first frame shows it
+        bool readAhead = false;           // in startPictures()
+    };
+
     void startLoading();
-    void decodeAll(ImagePreload* images, std::vector<std::optional<std::string>> files);
+    void decodeAll(ImagePreload* images, std::vector<Wanted> files);
     void stopDecoder();
     void poll();
     void take(Decoded decoded);

@@ -26,4 +26,9 @@ std::optional<std::string> packedCopyOf(const std::string& path);
 // Reads a packed picture file (mapped, decompressed straight into the image's pixels).
 std::optional<Image> readPackedImage(const std::string& path, std::string* error = nullptr);
 
+// The picture file `path`'s size from its packed copy's header, its pixels not read: an image of
+// that width and height without pixels (a texture reads them on first use). nullopt when the
+// picture has no current packed copy or it is not one.
+std::optional<Image> packedImageShape(const std::string& path);
+
 }  // namespace hl
