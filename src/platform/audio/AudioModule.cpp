@@ -44,7 +44,11 @@ class ModuleAudioDevice final : public AudioDevice {
     explicit ModuleAudioDevice(Module& module) : opened_(std::make_shared<OpenedDevice>(module)) {
         afterStart([opened = opened_] {
             std::lock_guard<std::mutex> lock(opened->mutex);
-            opened->get();
+            if (opened->get()) {
+                using ThreadEnds = void (*)();
+                auto ends = opened->module.symbol("hl_audio_thread_ends");
+                if (ends) reinterpret_cast<ThreadEnds>(ends)();
+            }
         });
     }
     ~ModuleAudioDevice() override {

@@ -99,3 +99,9 @@ class SdlAudioDevice final : public AudioDevice {
 extern "C" __attribute__((visibility("default"))) hl::AudioDevice* hl_create_audio_device() {
     return new hl::SdlAudioDevice();
 }
+
+// Called by a thread of the game's that opened the device, before it ends: SDL's data for the
+// thread (its error text) is freed only on request for threads SDL did not make.
+extern "C" __attribute__((visibility("default"))) void hl_audio_thread_ends() {
+    SDL_TLSCleanup();
+}
