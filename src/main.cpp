@@ -132,8 +132,14 @@ int main(int argc, char** argv) {
     std::unique_ptr<hl::JournalKeeper> journal;
     if (cl->autoplaySeed) {
         journal = std::make_unique<hl::JournalKeeper>(cl->dataDir);
-        session.setStoreWrapper([&journal](std::unique_ptr<hl::KeyValueStore> store) {
-            return journal->wrap(std::move(store));
+        session.setStoreWrapper([&journal](std::unique_ptr<hl::KeyValueStore>& store,
+                                           std::unique_ptr<hl::RecordStore>& records) {
+            journal->wrap(store, records);
+        });
+        // What an action changes in the data record must be kept with its commit.
+        journal->setRecordView([&session]() -> std::optional<nlohmann::json> {
+            if (!session.running() || !session.game().hasApp()) return std::nullopt;
+            return hl::toJson(session.game().app().dm().data());
         });
         hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->dataDir};
         engine.headlessPlayer = [&session, &journal, autoplay](hl::Engine& e, hl::GameHost& host,

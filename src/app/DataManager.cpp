@@ -15,14 +15,37 @@
 
 namespace hl {
 
-DataManager::DataManager(DataManagerDeps deps) : deps_(std::move(deps)), data_(GameData::fresh()) {}
+DataManager::DataManager(DataManagerDeps deps) : deps_(std::move(deps)), data_(GameData::fresh()) {
+    deps_.save.setCommitHooks([this] { carryRecord(); }, [this] { landCarriedRecord(); });
+    deps_.save.addRollbackListener(this, [this] {
+        if (!savedWithAction_) return;
+        savedWithAction_ = false;
+        saveData();
+    });
+}
 
 DataManager::~DataManager() {
+    deps_.save.setCommitHooks({}, {});
+    deps_.save.removeRollbackListener(this);
     deps_.scheduler.cancelAll(this);
 }
 
 void DataManager::loadData() {
-    if (auto stored = deps_.records.load()) {
+    // A record committed with an action but not yet in data.dat when the game stopped is the
+    // newest one: it goes to data.dat now.
+    const std::string carriedBytes = deps_.save.getText(kCarriedRecordKey, "");
+    std::optional<nlohmann::json> carried;
+    if (!carriedBytes.empty()) {
+        carried = deps_.records.open(carriedBytes);
+        if (!carried) logLine("DataManager", "initData", "存档中的数据记录未通过校验, 不使用");
+    }
+    if (carried) {
+        data_ = gameDataFromJson(*carried);
+        logLine("DataManager", "initData", "用随操作保存的数据记录");
+        carriedLeft_ = true;
+        writeRecord();
+    } else if (auto stored = deps_.records.load()) {
+        if (!carriedBytes.empty()) deps_.save.setText(kCarriedRecordKey, "");
         data_ = gameDataFromJson(*stored);
         logLine("DataManager", "initData", "已有数据记录, 用存档数据");
     } else {
@@ -61,10 +84,17 @@ void DataManager::applyReviewVersionRule() {
 }
 
 bool DataManager::writeRecord() {
-    return deps_.records.save(toJson(data_));
+    if (!deps_.records.save(toJson(data_))) return false;
+    // data.dat now holds the newest record: a copy an earlier commit carried is spent.
+    if (carriedLeft_) carriedLeft_ = !deps_.save.setText(kCarriedRecordKey, "");
+    return true;
 }
 
 bool DataManager::saveData(bool immediate) {
+    if (deps_.save.inTransaction()) {
+        savedWithAction_ = true;
+        return true;
+    }
     if (immediate) {
         if (_waitToSave) {
             deps_.scheduler.cancel(saveTimer_);
@@ -80,6 +110,23 @@ bool DataManager::saveData(bool immediate) {
         logLine("DataManager", "saveData", "保存数据!!!");
     });
     return true;
+}
+
+void DataManager::carryRecord() {
+    if (!savedWithAction_) return;
+    deps_.save.setText(kCarriedRecordKey, deps_.records.seal(toJson(data_)));
+    carriedLeft_ = true;
+}
+
+void DataManager::landCarriedRecord() {
+    if (!savedWithAction_) return;
+    savedWithAction_ = false;
+    if (_waitToSave) {
+        deps_.scheduler.cancel(saveTimer_);
+        _waitToSave = false;
+    }
+    // Should data.dat not be written, the carried copy stays for the next start.
+    writeRecord();
 }
 
 void DataManager::flush() {

@@ -40,6 +40,10 @@ struct DataManagerDeps {
     RandomInt random;
 };
 
+// The save store's key that holds the sealed record an action committed until data.dat holds it
+// too ("" when none).
+inline constexpr const char* kCarriedRecordKey = "datarecord";
+
 // Keeps the game data record (g_data): loads it once, back-fills and sets the remote switches,
 // saves it whole (coalesced to one write a second after the first change, or at once), and
 // offers the record's rules: day change, daily liking update, gift inventory, push list and
@@ -51,13 +55,16 @@ class DataManager {
     DataManager(const DataManager&) = delete;
     DataManager& operator=(const DataManager&) = delete;
 
-    // Loads the record (fresh when there is none), back-fills the switches and applies the
-    // review-version rule. Called once, right after construction.
+    // Loads the record (the one a commit carried, else data.dat's, else fresh), back-fills the
+    // switches and applies the review-version rule. Called once, right after construction.
     void loadData();
 
     // Saves the record: coalesced (one write a second after the first request) unless
     // `immediate`. Returns false when an immediate write failed (a pending coalesced save is
-    // then replaced by it).
+    // then replaced by it). Inside a player action the record is saved with the action instead:
+    // its commit carries the sealed record in the save store (kCarriedRecordKey), data.dat is
+    // written once the commit is durable, and the carried copy is then cleared; a game killed in
+    // between finds it at the next start (loadData). A dropped action leaves a coalesced save.
     bool saveData(bool immediate = false);
     // Writes a pending coalesced save now (orderly exit).
     void flush();
@@ -96,10 +103,15 @@ class DataManager {
   private:
     void backFillSwitches();
     bool writeRecord();
+    // The action's commit: the sealed record joins it; once durable, data.dat follows.
+    void carryRecord();
+    void landCarriedRecord();
 
     DataManagerDeps deps_;
     GameData data_;
     bool _waitToSave = false;
+    bool savedWithAction_ = false;  // the open action changed the record
+    bool carriedLeft_ = false;      // the save store holds a carried record
     int BannerType = 0;
     Scheduler::TimerId saveTimer_ = 0;
 };

@@ -91,6 +91,8 @@ void ShellCallbackHandler::VersionResult(const std::string& version) {
 void ShellCallbackHandler::onAppraisal() {
     GameData& data = game_.app().dm().data();
     if (data.Appraisal != 1 || data.Appraisal_time == 0) return;
+    // One action: the reward's diamonds and the record that it was given are kept together.
+    SaveStore::Transaction action(game_.save());
     if (game_.clock().nowSeconds() - data.Appraisal_time >= 15) {
         showBox("评论成功！");
         data.Appraisal = 2;

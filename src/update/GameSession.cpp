@@ -62,8 +62,8 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
                                static_cast<double>(options_.windowWidth),
                                static_cast<double>(options_.windowHeight)};
     GameServices services = makeDesktopServices(options_.dataDir, settings, clock_, content_);
-    if (storeWrapper_ && services.kv && !services.saveProblem) {
-        services.kv = storeWrapper_(std::move(services.kv));
+    if (storeWrapper_ && services.kv && services.records && !services.saveProblem) {
+        storeWrapper_(services.kv, services.records);
     }
     // A positive "random_seed" makes every draw of the run repeatable (end-to-end scripts).
     RandomInt random = randomForSeedSetting(settings.number("random_seed", 0));

@@ -14,6 +14,7 @@ class Clock;
 class ContentSource;
 class GameContext;
 class KeyValueStore;
+class RecordStore;
 class MyApp;
 
 // One launch of the game on the engine: the start-up module's sequence (download folder, search
@@ -30,10 +31,11 @@ class GameSession final : public GameHost {
     ~GameSession() override;
 
     void setSceneSetup(SceneSetup setup) { sceneSetup_ = std::move(setup); }
-    // Called at each launch with the freshly opened save store, before the game writes to it;
-    // what it returns is the store the game uses (the autoplay journals every commit).
-    using StoreWrapper =
-        std::function<std::unique_ptr<KeyValueStore>(std::unique_ptr<KeyValueStore> store)>;
+    // Called at each launch with the freshly opened save store and data record, before the game
+    // writes to either; it may replace them with wrappers the game then uses (the autoplay
+    // journals every commit and every record write).
+    using StoreWrapper = std::function<void(std::unique_ptr<KeyValueStore>& store,
+                                            std::unique_ptr<RecordStore>& records)>;
     void setStoreWrapper(StoreWrapper wrapper) { storeWrapper_ = std::move(wrapper); }
 
     void launch(SceneStage& stage, Scheduler& scheduler) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -15,25 +16,40 @@ class FailingStore final : public KeyValueStore {
     bool failing = false;
     std::string onlyKey;  // when not empty, only sets of this key fail
     int sets = 0;
+    // Called each time writes reached the inner store for good (a set outside a transaction, a
+    // commit): where a kill could next leave the files.
+    std::function<void()> onDurable;
 
     std::optional<std::string> get(const std::string& k) const override { return inner_.get(k); }
     bool set(const std::string& k, const std::string& v) override {
         ++sets;
         if (failing && (onlyKey.empty() || onlyKey == k)) return false;
-        return inner_.set(k, v);
+        if (!inner_.set(k, v)) return false;
+        if (!inTransaction_ && onDurable) onDurable();
+        return true;
     }
-    bool begin() override { return inner_.begin(); }
+    bool begin() override {
+        inTransaction_ = inner_.begin();
+        return inTransaction_;
+    }
     bool commit() override {
+        inTransaction_ = false;
         if (failing && onlyKey.empty()) {
             inner_.rollback();
             return false;
         }
-        return inner_.commit();
+        if (!inner_.commit()) return false;
+        if (onDurable) onDurable();
+        return true;
     }
-    void rollback() override { inner_.rollback(); }
+    void rollback() override {
+        inTransaction_ = false;
+        inner_.rollback();
+    }
 
   private:
     KeyValueStore& inner_;
+    bool inTransaction_ = false;
 };
 
 }  // namespace hl::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,12 +26,18 @@ class KvView final : public KeyValueStore {
 
 class RecordView final : public RecordStore {
   public:
-    explicit RecordView(MemoryRecordStore& s) : s_(s) {}
+    explicit RecordView(MemoryRecordStore& s, const std::function<void()>* onSaved = nullptr)
+        : s_(s), onSaved_(onSaved) {}
     std::optional<nlohmann::json> load() override { return s_.load(); }
-    bool save(const nlohmann::json& r) override { return s_.save(r); }
+    bool save(const nlohmann::json& r) override {
+        if (!s_.save(r)) return false;
+        if (onSaved_ && *onSaved_) (*onSaved_)();
+        return true;
+    }
 
   private:
     MemoryRecordStore& s_;
+    const std::function<void()>* onSaved_;
 };
 
 }  // namespace hl::test

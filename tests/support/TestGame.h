@@ -66,7 +66,7 @@ class TestGame {
         stop();
         GameServices services;
         services.kv = std::make_unique<KvView>(failing);
-        services.records = std::make_unique<RecordView>(records);
+        services.records = std::make_unique<RecordView>(records, &onRecordSaved);
         auto s = std::make_unique<FakeShell>();
         s->version = shellVersion;
         shell = s.get();
@@ -132,6 +132,7 @@ class TestGame {
     MemoryKeyValueStore kv;
     FailingStore failing{kv};  // the game writes through this: tests turn failures on
     MemoryRecordStore records;
+    std::function<void()> onRecordSaved;  // after each record write that reached `records`
     std::shared_ptr<FixtureContent> content;
     std::map<std::string, std::string> onlineParams;
     nlohmann::json settings = nlohmann::json::object();  // the game's settings for start()

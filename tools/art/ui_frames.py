@@ -130,7 +130,7 @@ def caption(pal, w, h, label, size=34, fg="#FFFFFF", outline="deep", icon=None, 
     return w, h, doc(w, h, body)
 
 
-def header_icon(pal, w, h, icon, color="#FFFFFF", sw=3.5):
+def header_icon(pal, w, h, icon, color="#FFFFFF", sw=3.5, fill="primary"):
     kind = icon
     c = _c(pal, color)
     cx, cy = w / 2, h / 2
@@ -155,7 +155,7 @@ def header_icon(pal, w, h, icon, color="#FFFFFF", sw=3.5):
                 f'<path d="M{cx - 7},{cy} L{cx + 7},{cy} M{cx},{cy - 7} L{cx},{cy + 7}" fill="none" '
                 f'stroke="{_c(pal, "primary")}" stroke-width="3" stroke-linecap="round"/>')
     elif kind == "check":
-        body = (f'<circle cx="{cx}" cy="{cy}" r="{min(w, h) / 2 - 2}" fill="{_c(pal, "primary")}" stroke="#FFFFFF" stroke-width="3"/>'
+        body = (f'<circle cx="{cx}" cy="{cy}" r="{min(w, h) / 2 - 2}" fill="{_c(pal, fill)}" stroke="#FFFFFF" stroke-width="3"/>'
                 f'<path d="M{cx - 10},{cy} L{cx - 3},{cy + 8} L{cx + 11},{cy - 8}" fill="none" stroke="#FFFFFF" '
                 f'stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>')
     elif kind == "arrow_down":

@@ -141,6 +141,8 @@ bool Run::tour(std::string& error) {
         {"tab4", "shopLayer"},   {"subTab2", "diaLayer"},      {"subTab3", "smsLayer"},
         {"subTab4", "achLayer"}, {"settingBtn", "loginLayer"}, {"backBtn", "mainbtns"}};
     for (const auto& [control, page] : pages) {
+        // A step of the tutorial that came up on the way takes the taps: the player follows it.
+        if (screen_.tutorialStepShown()) return true;
         std::string err;
         if (!driver_.runCommand(command("tap", {control}), err) ||
             !driver_.runCommand(command("wait", {"0.8"}), err) || !screen_.shown(page)) {

@@ -52,7 +52,7 @@ bool Player::wantsOtherCast(const PlayerView& v) const {
 Move Player::next(const PlayerView& v) {
     const ScreenReader& s = v.screen;
     if (castSince_ == 0) castSince_ = v.now;
-    if (s.shown("guideHole") || s.shown("guideStep9") || s.shown("clippingLayer") ||
+    if (s.shown("guideHole") || s.shownStartingWith("guideStep") || s.shown("clippingLayer") ||
         s.shown("successPic") || s.shown("rateLayer") || s.shown("faceSelect") ||
         s.shown("giftPop") || s.shown("giftBox") || s.shown("friendInfo") || s.shown("roleIntro") ||
         (s.shown("guide") && !s.shown("mainbtns"))) {
@@ -89,6 +89,9 @@ Move Player::overlay(const PlayerView& v) {
         return makeMove("guide", "the heart's spotlight",
                         {wait(3.5), command("tap", {"320", "600"}), wait(1.5)});
     }
+    // A step waits a moment before its hole shows, and takes every tap until then.
+    if (s.shownStartingWith("guideStep"))
+        return makeMove("wait", "the tutorial's next step", {wait(1)});
     if (s.shown("guide")) return makeMove("wait", "the outcome plays", {wait(1, 30)});
     if (s.shown("successPic"))
         return makeMove("outcome", "the success screen", {tap("successPic"), wait(1)});

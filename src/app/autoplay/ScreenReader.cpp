@@ -52,6 +52,18 @@ std::vector<int> ScreenReader::numbered(const std::string& prefix) const {
     return found;
 }
 
+bool ScreenReader::shownStartingWith(const std::string& prefix) const {
+    Scene* scene = director_.runningScene();
+    if (!scene) return false;
+    std::function<bool(const Node&)> walk = [&](const Node& n) {
+        if (!n.isVisible()) return false;
+        if (n.getName().compare(0, prefix.size(), prefix) == 0) return true;
+        return std::any_of(n.getChildren().begin(), n.getChildren().end(),
+                           [&](const auto& c) { return walk(*c); });
+    };
+    return walk(*scene);
+}
+
 std::string ScreenReader::text(const std::string& name) const {
     Node* n = director_.findVisible(name);
     return n ? n->text() : std::string();

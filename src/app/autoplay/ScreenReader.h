@@ -22,6 +22,13 @@ class ScreenReader {
     [[nodiscard]] std::optional<float> centreY(const std::string& name) const;
     // The numbers n of the shown nodes named prefix + n ("talkItem3" -> 3), in tree order.
     [[nodiscard]] std::vector<int> numbered(const std::string& prefix) const;
+    // Whether a node whose name starts with `prefix` is shown.
+    [[nodiscard]] bool shownStartingWith(const std::string& prefix) const;
+    // Whether a step of the tutorial lies over the screen, its hole shown or not yet: it takes
+    // every tap until then.
+    [[nodiscard]] bool tutorialStepShown() const {
+        return shown("guide") || shownStartingWith("guideStep");
+    }
     // The text of the shown node `name` ("" when none).
     [[nodiscard]] std::string text(const std::string& name) const;
     [[nodiscard]] float height() const;

@@ -52,7 +52,21 @@ std::vector<std::string> splitTabs(const std::string& s) {
     return parts;
 }
 
+constexpr const char* kRecordPrefix = "data.dat:";
+
+bool isRecordRow(const std::string& key) {
+    return key.rfind(kRecordPrefix, 0) == 0;
+}
+
 }  // namespace
+
+StoreRows recordRows(const std::optional<nlohmann::json>& record) {
+    StoreRows rows;
+    if (!record || !record->is_object()) return rows;
+    for (const auto& [field, value] : record->items())
+        rows[kRecordPrefix + field] = value.dump();
+    return rows;
+}
 
 // ---- the journal file ----------------------------------------------------------------------
 
@@ -183,29 +197,70 @@ bool JournaledStore::set(const std::string& key, const std::string& value) {
     return ok;
 }
 
+StoreRows JournaledStore::recordNow() const {
+    if (!recordView_ || !*recordView_) return {};
+    return recordRows((*recordView_)());
+}
+
 bool JournaledStore::begin() {
     pending_.clear();
+    recordAtBegin_ = recordNow();
     inAction_ = inner_->begin();
     return inAction_;
 }
 
 bool JournaledStore::commit() {
     inAction_ = false;
+    // What the action changed in the record belongs to it, written to data.dat or not.
+    for (const auto& [key, value] : recordNow()) {
+        auto before = recordAtBegin_.find(key);
+        auto acked = record_.find(key);
+        const bool changed = before == recordAtBegin_.end() || before->second != value;
+        if (changed && (acked == record_.end() || acked->second != value)) pending_[key] = value;
+    }
+    recordAtBegin_.clear();
     if (pending_.empty()) return inner_->commit();
     const long long seq = journal_.begin(pending_);
     const bool ok = inner_->commit();
     journal_.line(ok ? 'C' : 'R', seq);
     if (ok) {
         for (auto& [key, value] : pending_)
-            rows_[key] = value;
+            (isRecordRow(key) ? record_ : rows_)[key] = value;
     }
     pending_.clear();
+    return ok;
+}
+
+bool JournaledStore::saveRecord(RecordStore& records, const nlohmann::json& record) {
+    StoreRows changes;
+    for (auto& [key, value] : recordRows(record)) {
+        auto acked = record_.find(key);
+        if (acked == record_.end() || acked->second != value) changes[key] = std::move(value);
+    }
+    if (inAction_) {
+        // Written now, acknowledged with the action's commit.
+        const bool ok = records.save(record);
+        if (ok) {
+            for (auto& [key, value] : changes)
+                pending_[key] = std::move(value);
+        }
+        return ok;
+    }
+    if (changes.empty()) return records.save(record);
+    const long long seq = journal_.begin(changes);
+    const bool ok = records.save(record);
+    journal_.line(ok ? 'C' : 'R', seq);
+    if (ok) {
+        for (auto& [key, value] : changes)
+            record_[key] = std::move(value);
+    }
     return ok;
 }
 
 void JournaledStore::rollback() {
     inAction_ = false;
     pending_.clear();
+    recordAtBegin_.clear();
     inner_->rollback();
 }
 

@@ -1,22 +1,30 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/kv/KeyValueStore.h"
+#include "platform/record/RecordStore.h"
 
 namespace hl {
 
 // The save store's rows, key to value.
 using StoreRows = std::map<std::string, std::string>;
 
-// The journal of every commit of the save store, kept beside it by the autoplay so that a run
-// killed at any moment can be checked: each action's keys and values are written before its
-// commit ("B"), and its acknowledgement after the commit returned ("C"). A line is flushed to the
+// The data record's fields as rows beside the store's: "data.dat:<field>" to the field's JSON.
+// No row when there is no record.
+[[nodiscard]] StoreRows recordRows(const std::optional<nlohmann::json>& record);
+
+// The journal of every commit of the save store and every write of the data record (its fields
+// as recordRows), kept beside them by the autoplay so that a run killed at any moment can be
+// checked: each action's keys and values are written before its commit ("B"), and its
+// acknowledgement after the commit returned ("C"). A line is flushed to the
 // system before the store goes on, so a line written survives the process being killed.
 //
 //   B <seq> <count>\t<key>\t<value>...   the action about to commit (tabs, newlines escaped)
@@ -70,9 +78,18 @@ struct JournalCheck {
 
 // The game's store with the journal written around every commit and a copy of every row in
 // memory (what the autoplay's checks read). Sets outside an action are journaled one by one.
+// An action also holds what it changed in the data record (read through the record view at its
+// begin and commit) and the record writes made during it: all of that is acknowledged with its
+// commit, and must then be in data.dat.
 class JournaledStore final : public KeyValueStore {
   public:
     JournaledStore(std::unique_ptr<KeyValueStore> inner, StoreRows rows, StoreJournal& journal);
+    // The record's fields as data.dat holds them at the start, and the running game's record
+    // (the view may give nullopt; null: what actions change in it is not watched).
+    void watchRecord(StoreRows fields, const std::function<std::optional<nlohmann::json>()>* view) {
+        record_ = std::move(fields);
+        recordView_ = view;
+    }
 
     [[nodiscard]] std::optional<std::string> get(const std::string& key) const override;
     bool set(const std::string& key, const std::string& value) override;
@@ -83,12 +100,41 @@ class JournaledStore final : public KeyValueStore {
     // Every row as committed.
     [[nodiscard]] const StoreRows& rows() const { return rows_; }
 
+    // A write of the whole record through `records`, journaled: with the open action, else as
+    // an action of its own.
+    bool saveRecord(RecordStore& records, const nlohmann::json& record);
+
   private:
+    [[nodiscard]] StoreRows recordNow() const;
+
     std::unique_ptr<KeyValueStore> inner_;
     StoreRows rows_;
     StoreJournal& journal_;
     bool inAction_ = false;
     StoreRows pending_;
+    const std::function<std::optional<nlohmann::json>()>* recordView_ = nullptr;
+    StoreRows record_;  // the record's fields as acknowledged
+    StoreRows recordAtBegin_;
+};
+
+// The game's data record with every write journaled through the store's journal.
+class JournaledRecordStore final : public RecordStore {
+  public:
+    JournaledRecordStore(std::unique_ptr<RecordStore> inner, JournaledStore& store)
+        : inner_(std::move(inner)), store_(store) {}
+
+    std::optional<nlohmann::json> load() override { return inner_->load(); }
+    bool save(const nlohmann::json& record) override { return store_.saveRecord(*inner_, record); }
+    [[nodiscard]] std::string seal(const nlohmann::json& record) const override {
+        return inner_->seal(record);
+    }
+    [[nodiscard]] std::optional<nlohmann::json> open(const std::string& bytes) const override {
+        return inner_->open(bytes);
+    }
+
+  private:
+    std::unique_ptr<RecordStore> inner_;
+    JournaledStore& store_;
 };
 
 }  // namespace hl

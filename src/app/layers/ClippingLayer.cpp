@@ -4,6 +4,7 @@
 
 #include "app/scenes/SceneKit.h"
 #include "engine/action/Action.h"
+#include "engine/widgets/Button.h"
 
 namespace hl {
 namespace {
@@ -45,6 +46,8 @@ ClippingLayer::ClippingLayer(int mode, Places places, std::function<void()> acti
     adoptChildren(*layout, *this);
     prompt1_ = findByName("prompt1");
     prompt2_ = findByName("prompt2");
+    wearSkin(prompt1_, "ui/i_prompt1.png");
+    wearSkin(prompt2_, "ui/i_prompt2.png");
     // Prompt 1 hangs under the heart with its arrow up; prompt 2 stands on the bar, arrow down.
     if (prompt1_) {
         // As close under the heart as the screen's edge allows.
@@ -80,6 +83,16 @@ std::shared_ptr<ClippingLayer> ClippingLayer::show(Node& host, int mode, Places 
     auto layer = std::make_shared<ClippingLayer>(mode, places, std::move(action));
     host.addChild(layer, kZ);
     return layer;
+}
+
+// A prompt's picture in the colours of the cast's skin, at the size the layout gave it.
+void ClippingLayer::wearSkin(Node* prompt, const std::string& picture) const {
+    auto* view = dynamic_cast<ImageView*>(prompt);
+    const std::string skinned = skinPicture(picture, places_.role);
+    if (!view || skinned == picture) return;
+    const Size size = view->getContentSize();
+    view->loadTexture(skinned);
+    view->setContentSize(size);
 }
 
 Rect ClippingLayer::holeA() const {

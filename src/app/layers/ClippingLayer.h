@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/node/LayerColor.h"
 #include "engine/node/Node.h"
@@ -24,6 +25,7 @@ class ClippingLayer : public Node {
         Vec2 heart;  // centre of the impression heart, screen units
         Vec2 bar;    // centre of the toggle bar
         float height = 1136;
+        std::string role = "girl";  // the cast whose skin the prompts wear
     };
     ClippingLayer(int mode, Places places, std::function<void()> action);
 
@@ -39,6 +41,7 @@ class ClippingLayer : public Node {
 
   private:
     void showPrompts();
+    void wearSkin(Node* prompt, const std::string& picture) const;
     void addHoleNode(const char* name, const Rect& area);
     void onReleased(Vec2 at);
 

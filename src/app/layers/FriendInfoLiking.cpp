@@ -39,6 +39,7 @@ void FriendInfo::addJoyfulUi() {
     gift_ = bindNode<Button>(*layout_, "giftBtn").get();
     likingBar_ = bindNode<LoadingBar>(*layout_, "likingBar").get();
     likingNum_ = bindNode<LabelAtlas>(*layout_, "likingNum").get();
+    likingNum_->setCharMap(skinPicture("fonts/joyful_num.png", sex_));
     likingLight_ = bindNode<Sprite>(*layout_, "likingLight").get();
     likingPercent_ = bindNode<Sprite>(*layout_, "likingPercent").get();
     Node* panel = layout_->findByName("likingPanel");

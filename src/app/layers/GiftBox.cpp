@@ -199,7 +199,9 @@ void GiftBox::showAni(int id, int gain) {
     const Vec2 centre = bindNode<Node>(*places, "giftAniPlace")->getPosition();
     auto item = addSprite(*scene, "#" + gift->src, centre, "giftAni", 300);
     auto rise = bindNode<Node>(*places, "giftGain");
-    bindNode<LabelAtlas>(*places, "giftGainNum")->setString(std::to_string(gain));
+    auto digits = bindNode<LabelAtlas>(*places, "giftGainNum");
+    digits->setCharMap(skinPicture("fonts/joyful_num.png", game_.save().getRoleSex()));
+    digits->setString(std::to_string(gain));
     rise->removeFromParent();
     rise->setCascadeOpacityEnabled(true);
     rise->setVisible(false);

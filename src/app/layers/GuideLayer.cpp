@@ -5,6 +5,7 @@
 #include "app/scenes/SceneKit.h"
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
+#include "engine/widgets/Button.h"
 
 namespace hl {
 namespace {
@@ -44,6 +45,15 @@ GuideLayer::GuideLayer(guide::Step step, float extraHeight, std::function<void()
         runAction(Sequence::create(DelayTime::create(step_.delay),
                                    CallFunc::create([this] { cutHole(); })));
     }
+}
+
+void GuideLayer::wearSkin(const std::string& role) {
+    auto* figure = dynamic_cast<ImageView*>(figure_);
+    const std::string picture = skinPicture("ui/guide_pic1.png", role);
+    if (!figure || picture == "ui/guide_pic1.png") return;
+    const Size size = figure->getContentSize();
+    figure->loadTexture(picture);
+    figure->setContentSize(size);
 }
 
 std::shared_ptr<GuideLayer> GuideLayer::show(Node& host, int number, float extraHeight,

@@ -37,6 +37,8 @@ class GuideLayer : public Node {
     // Lets touches that start on `control` reach it, with a hole drawn over it: the desktop's
     // shake button under step 9, which only the shake removes.
     void letThrough(Node& control);
+    // Draws the guide figure in the colours of the `role` cast's skin.
+    void wearSkin(const std::string& role);
     // Removes the layer without running its action (the screen's own event ended the step).
     void dismiss();
 

@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* kDetailTitle = "详细信息";
 constexpr const char* kEmptyLayout = "csb/keepempty.csb";
-constexpr const char* kEmptyFigure = "Ani/singleAni/";
 // The figure plays its wave once and then rests: an idle page draws nothing (the main screen
 // sleeps between its one-second ticks).
 constexpr int kEmptyFigureLoops = 1;
@@ -51,7 +50,7 @@ void KeepLayer::buildEmpty() {
     addChild(empty);
     auto layout = loadScreenLayout(kEmptyLayout);
     layout->fitToHeight(height_);
-    auto figure = AnimationNode::create(kEmptyFigure, 0.8f);
+    auto figure = AnimationNode::create(coverFigure(role_), 0.8f);
     figure->setName("keepEmptyFigure");
     figure->setSkin("4");
     playEmptyFigure(figure, kEmptyFigureLoops);

@@ -103,6 +103,7 @@ void LoginLayer::bindProfile() {
     if (note_) {
         notePos_ = note_->getPosition();
         if (role_ == "boy") note_->setPosition(notePos_.x + kNoteShift, notePos_.y);
+        markNote();
     }
     if (auto* boy = layout_->findByName("boyBtn")) onTap(*boy, [this] { onBoyBtn(); });
     if (auto* girl = layout_->findByName("girlBtn")) onTap(*girl, [this] { onGirlBtn(); });
@@ -125,11 +126,19 @@ void LoginLayer::showPortrait() {
 void LoginLayer::onBoyBtn() {
     if (note_) note_->setPosition(notePos_);
     role_ = "girl";
+    markNote();
 }
 
 void LoginLayer::onGirlBtn() {
     if (note_) note_->setPosition(notePos_.x + kNoteShift, notePos_.y);
     role_ = "boy";
+    markNote();
+}
+
+// The tick in the colour of the card it marks.
+void LoginLayer::markNote() {
+    if (auto* tick = dynamic_cast<Sprite*>(note_))
+        tick->setSpriteFrame(role_ == "boy" ? "#i_note_boy.png" : "#i_note.png");
 }
 
 void LoginLayer::onSaveBtn() {

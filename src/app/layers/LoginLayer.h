@@ -39,6 +39,7 @@ class LoginLayer final : public Node {
     void onSoundBtn();
     void onBoyBtn();
     void onGirlBtn();
+    void markNote();
     void onSaveBtn();
     void onCdkeyBtn();
     // A field's "return": a sensitive word empties it.

@@ -23,8 +23,9 @@ constexpr float kTipInset = 40;      // the tip's centre from the button's right
 }  // namespace
 
 std::shared_ptr<OptionsPanel> OptionsPanel::create(Actions actions, bool instantByVideo,
-                                                   bool removeByVideo) {
+                                                   bool removeByVideo, const std::string& role) {
     auto panel = std::make_shared<OptionsPanel>();
+    panel->role_ = role;
     auto layout = loadScreenLayout(kLayout);
     panel->setName(layout->getName());
     panel->setContentSize(layout->getContentSize());
@@ -77,7 +78,7 @@ void OptionsPanel::bindOptionButtons(const Actions& actions) {
 // The cover is an animation the layout cannot hold: it takes the place of "coverArea".
 void OptionsPanel::buildCover() {
     auto area = bindNode<Node>(*this, "coverArea");
-    cover_ = AnimationNode::create("Ani/singleAni/");
+    cover_ = AnimationNode::create(coverFigure(role_));
     cover_->setName("cover");
     cover_->setPosition(area->getPosition());
     cover_->setContentSize(area->getContentSize());
@@ -159,7 +160,7 @@ void OptionsPanel::setOptionText(int n, const std::string& text) {
 
 void OptionsPanel::placeTip(int n, bool great) {
     Sprite& b = button(n);
-    auto tip = Sprite::create(great ? "ui/great.png" : "ui/bad.png");
+    auto tip = Sprite::create(great ? skinPicture("ui/great.png", role_) : "ui/bad.png");
     tip->setName("tip");
     tip->setScale(great ? 0.25f : 0.3f);
     tip->setOpacity(220);

@@ -30,9 +30,11 @@ class OptionsPanel : public Node {
         std::function<bool()> barEnabled;  // the bar, the arrow (not during the outcome)
         std::function<bool()> secondBackEnabled;
     };
-    // `instantByVideo` / `removeByVideo`: the aids carry their video mark.
+    // `instantByVideo` / `removeByVideo`: the aids carry their video mark; `role`: the cast
+    // whose skin the cover figure and the great tip wear.
     static std::shared_ptr<OptionsPanel> create(Actions actions, bool instantByVideo,
-                                                bool removeByVideo);
+                                                bool removeByVideo,
+                                                const std::string& role = "girl");
 
     // Slides the panel open (up by the body's height) or back, and turns the arrow.
     void slideOpen();
@@ -73,6 +75,7 @@ class OptionsPanel : public Node {
     std::array<std::shared_ptr<Sprite>, 3> buttons_;
     std::shared_ptr<Sprite> removeMarker_, arrow_, secondBack_;
     std::shared_ptr<AnimationNode> cover_;
+    std::string role_;
 };
 
 }  // namespace hl

@@ -124,24 +124,25 @@ void OutcomeShow::success(const std::string& sex, std::function<void()> gain,
     anim->setPosition(at);
     anim->play("animation", false);
     addChild(anim, kZDim + 1);
-    anim->runAction(Sequence::create(DelayTime::create(1.3), CallFunc::create([this, at] {
-                                         auto burst = createParticle("particle/Success.plist");
-                                         burst->setPosition(at);
-                                         addChild(burst, kZDim + 2);
-                                     }),
-                                     DelayTime::create(1.2), CallFunc::create(std::move(gain)),
-                                     FadeOut::create(0.7), DelayTime::create(1.5),
-                                     CallFunc::create(std::move(screen))));
+    anim->runAction(Sequence::create(
+        DelayTime::create(1.3), CallFunc::create([this, at, sex] {
+            auto burst = createParticle(sex == "boy" ? "particle/Success_boy.plist"
+                                                     : "particle/Success.plist");
+            burst->setPosition(at);
+            addChild(burst, kZDim + 2);
+        }),
+        DelayTime::create(1.2), CallFunc::create(std::move(gain)), FadeOut::create(0.7),
+        DelayTime::create(1.5), CallFunc::create(std::move(screen))));
 }
 
-void OutcomeShow::failure(std::function<void()> done) {
+void OutcomeShow::failure(const std::string& sex, std::function<void()> done) {
     sound_("sound/lose.mp3", false);
     auto anim = AnimationNode::create("Ani/failedAni/");
     anim->setName("failedAni");
     anim->setPosition(place("outcomePlace"));
     anim->play("animation", false);
     addChild(anim, kZDim + 1);
-    auto figure = AnimationNode::create("Ani/singleAni/");
+    auto figure = AnimationNode::create(coverFigure(sex));
     figure->setName("failedCover");
     figure->setSkin("5");
     figure->play("a2", true);

@@ -35,7 +35,7 @@ class OutcomeShow : public Node {
     // diamonds should fly, `screen` when the success screen should open.
     void success(const std::string& sex, std::function<void()> gain, std::function<void()> screen);
     // The failure animation and its cover; `done` when the screen should be left.
-    void failure(std::function<void()> done);
+    void failure(const std::string& sex, std::function<void()> done);
     // The success screen of `row` (none: a flat picture); touches are no longer blocked.
     // `tapped` once, on the first tap.
     void successScreen(const CharacterRow* row, std::function<void()> tapped);

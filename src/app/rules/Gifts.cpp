@@ -40,8 +40,8 @@ Purchase buy(SaveStore& save, DataManager& dm, const GiftItem& gift, PurchaseGua
         p.result = BuyResult::NotEnoughDiamonds;
         return p;
     }
-    // The record (the inventory) is written before the diamonds are committed: a crash in
-    // between leaves the gift with the diamonds still there, never the diamonds spent for nothing.
+    // The inventory is committed with the diamonds (the record rides with the action): a crash
+    // keeps both or neither.
     SaveStore::Transaction action(save);
     save.setDiamondsNums(p.balance - gift.price);
     dm.addJingPinOwned(gift.id, 1);

@@ -46,8 +46,8 @@ class PurchaseGuard {
 
 // Buys one `gift` at `now` (seconds, the game clock): the diamonds are taken and the item added
 // to the inventory, or nothing changes when the guard is still closed or the balance is short.
-// One action: the record is written at once, then the diamonds committed; when either fails
-// the purchase is undone (NotSaved).
+// One action: the diamonds and the inventory are committed together (the record rides with the
+// action); when the commit fails the purchase is undone (NotSaved).
 [[nodiscard]] Purchase buy(SaveStore& save, DataManager& dm, const GiftItem& gift,
                            PurchaseGuard& guard, double now);
 

@@ -93,6 +93,7 @@ std::string FirstLoginScene::name() const {
 
 void FirstLoginScene::onGirlBtn() {
     note_->setPosition(notePos_);
+    note_->setSpriteFrame("#i_note.png");
     note_->setVisible(true);
     girlFigure_->setVisible(true);
     boyFigure_->setVisible(false);
@@ -101,6 +102,7 @@ void FirstLoginScene::onGirlBtn() {
 
 void FirstLoginScene::onBoyBtn() {
     note_->setPosition(noteBoyPos_);
+    note_->setSpriteFrame("#i_note_boy.png");  // the tick in the colour of the card it marks
     note_->setVisible(true);
     boyFigure_->setVisible(true);
     girlFigure_->setVisible(false);

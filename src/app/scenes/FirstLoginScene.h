@@ -58,7 +58,8 @@ class FirstLoginScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<SkeletonAnimation> girlFigure_, boyFigure_;
     std::shared_ptr<Sprite> hint_;
     std::shared_ptr<TextField> field_;
-    std::shared_ptr<Node> select1_, select2_, note_;
+    std::shared_ptr<Node> select1_, select2_;
+    std::shared_ptr<Sprite> note_;
     TouchListenerPtr enterListener_;
     Vec2 notePos_, noteBoyPos_;  // where the choice marker sits for each partner sex
     std::shared_ptr<Layout> layout_;

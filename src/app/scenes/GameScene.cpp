@@ -216,7 +216,7 @@ void GameScene::buildPanel() {
         .secondBackEnabled = [this] { return !outcomeStarted_ && !aidBusy_; }};
     const auto& data = game_.app().dm().data();
     panel_ = OptionsPanel::create(std::move(actions), instantReplyByVideo(data),
-                                  removeWorstByVideo(data));
+                                  removeWorstByVideo(data), sex_);
     addChild(panel_, kZPanel);
 }
 

@@ -35,6 +35,8 @@ void GameScene::success() {
     if (outcomeStarted_) return;
     outcomeStarted_ = true;
     outcome_->begin();
+    // The date is over: the footer's "choose your reply" no longer speaks to the player.
+    if (Node* hint = findByName("footerHint")) hint->setVisible(false);
     const OutcomeResult result = applyDateOutcome(
         {game_.save(), game_.app().notices(), game_.content(), game_.app().dm(), game_.analytics()},
         sex_, charId_, conversation_->impression(), game_.clock().nowSeconds());
@@ -43,7 +45,7 @@ void GameScene::success() {
         outcome_->success(
             sex_, [this, gain = result.gain()] { addGold(gain); }, [this] { showSuccessLayer(); });
     } else {
-        outcome_->failure([this] {
+        outcome_->failure(sex_, [this] {
             isEnterScene_ = false;
             leaveTo({}, "fade", 0.3);
         });

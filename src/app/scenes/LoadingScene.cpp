@@ -10,7 +10,6 @@
 #include "app/utils/SaveStore.h"
 #include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
-#include "platform/image/PackedImage.h"
 #include "platform/log/Log.h"
 #include "platform/module/Module.h"
 
@@ -19,10 +18,6 @@ namespace {
 
 // The picture csb/loading.csb shows, read ahead with the others.
 constexpr const char* kBackground = "ui/bg_login.png";
-// Of the list, the sheets the main screen's first frame shows: the shared one and the player's
-// cast's (which one is known only once the save is open, so both are read ahead).
-constexpr const char* kSharedSheet = "img/ui2.png";
-constexpr const char* kCastSheets[] = {"img/ui_girl.png", "img/ui_boy.png"};
 
 std::vector<std::string> buildImageList() {
     std::vector<std::string> list;
@@ -39,6 +34,23 @@ std::vector<std::string> buildImageList() {
     return list;
 }
 
+// The pictures of the screens after the main one: registered with their size only, their pixels
+// read from the file when a screen first draws them (about 17 MB a start does not hold).
+bool readOnFirstDraw(const std::string& path) {
+    static const std::vector<std::string> later{"img/ui3.png",
+                                                "img/gifts.png",
+                                                "img/gold.png",
+                                                "img/other.png",
+                                                "img/jingpin.png",
+                                                "ui/bad.png",
+                                                "ui/great.png",
+                                                "Ani/moodAni/skeleton.png",
+                                                "Ani/singleAni/skeleton.png",
+                                                "Ani/failedAni/skeleton.png",
+                                                "Ani/soundAni/skeleton.png"};
+    return std::find(later.begin(), later.end(), path) != later.end();
+}
+
 }  // namespace
 
 const std::vector<std::string>& LoadingScene::spriteSheets() {
@@ -53,7 +65,11 @@ const std::vector<std::string>& LoadingScene::imageList() {
 }
 
 std::vector<std::string> LoadingScene::startPictures() {
-    return {kBackground, kSharedSheet, kCastSheets[0], kCastSheets[1]};
+    std::vector<std::string> out{kBackground};
+    for (const auto& path : imageList()) {
+        if (!readOnFirstDraw(path)) out.push_back(path);
+    }
+    return out;
 }
 
 LoadingScene::LoadingScene(GameContext& game) : game_(game) {
@@ -87,18 +103,13 @@ void LoadingScene::startLoading() {
     // The cache and the search paths are the loop's: look every file up before the thread starts.
     const auto& list = imageList();
     Engine* engine = game_.engine();
-    const std::string castSheet =
-        std::string("img/ui_") + (game_.save().getRoleSex() == "boy" ? "boy" : "girl") + ".png";
-    const auto ahead = startPictures();
-    std::vector<Wanted> files;
+    std::vector<std::optional<std::string>> files;
+    later_.clear();
     for (const auto& path : list) {
+        later_.push_back(readOnFirstDraw(path));
         const bool cached = !engine || engine->textures().find(path);
         cached_.push_back(cached);
-        Wanted w;
-        if (!cached) w.file = engine->files().fullPathFor(path);
-        w.shown = path == kSharedSheet || path == castSheet;
-        w.readAhead = std::find(ahead.begin(), ahead.end(), path) != ahead.end();
-        files.push_back(std::move(w));
+        files.push_back(cached ? std::nullopt : engine->files().fullPathFor(path));
     }
     decoding_ = true;
     ++game_.globals().backgroundJobs;
@@ -108,26 +119,18 @@ void LoadingScene::startLoading() {
     });
 }
 
-void LoadingScene::decodeAll(ImagePreload* images, std::vector<Wanted> files) {
-    auto read = [images](const std::string& file) {
-        return images ? images->load(file) : loadImageFile(file);
-    };
-    for (const auto& wanted : files) {
+void LoadingScene::decodeAll(ImagePreload* images, std::vector<std::optional<std::string>> files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
         if (stop_) return;
+        const auto& file = files[i];
         Decoded d;
-        d.found = wanted.file.has_value();
-        d.file = wanted.file.value_or("");
-        if (d.found && wanted.shown) {
-            d.image = read(d.file);  // read ahead by the engine, from the start of the run
-        } else if (d.found && wanted.readAhead) {
-            // The other cast's sheet: read ahead in vain, its pixels go until it is drawn.
-            d.image = read(d.file);
-            if (d.image) std::vector<std::uint8_t>().swap(d.image->pixels);
-        } else if (d.found) {
-            // Its size now, its pixels the first time it is drawn (after the main screen's first
-            // frame); a picture without a packed copy is decoded now.
-            d.image = packedImageShape(d.file);
-            if (!d.image) d.image = read(d.file);
+        d.found = file.has_value();
+        d.file = file.value_or("");
+        // The engine read most of them ahead, from the start of the run.
+        if (file && later_[i]) {
+            d.image = loadImageSize(*file);
+        } else if (file) {
+            d.image = images ? images->load(*file) : loadImageFile(*file);
         }
         std::lock_guard<std::mutex> lock(mutex_);
         decoded_.push_back(std::move(d));

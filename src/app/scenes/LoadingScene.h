@@ -38,9 +38,8 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     // The six shared sprite sheets, and the 53 images in loading order.
     [[nodiscard]] static const std::vector<std::string>& spriteSheets();
     [[nodiscard]] static const std::vector<std::string>& imageList();
-    // The pictures a start reads ahead, from before the window exists: the background and the
-    // sheets the main screen's first frame shows. The rest of imageList() is registered with its
-    // size only, its pixels read when it is first drawn.
+    // The pictures a start reads ahead: the background, then those of imageList() the first
+    // screens draw (the others wait in their files until a screen draws them).
     [[nodiscard]] static std::vector<std::string> startPictures();
 
     // 1-based index of the image being loaded (54 once all are done).
@@ -59,15 +58,8 @@ class LoadingScene final : public Scene, public SceneCallbacks {
         std::optional<Image> image;
     };
 
-    // One image of the list as the decoder thread is asked for it.
-    struct Wanted {
-        std::optional<std::string> file;  // its full path (none: missing or cached already)
-        bool shown = false;               // the main screen's first frame shows it
-        bool readAhead = false;           // in startPictures()
-    };
-
     void startLoading();
-    void decodeAll(ImagePreload* images, std::vector<Wanted> files);
+    void decodeAll(ImagePreload* images, std::vector<std::optional<std::string>> files);
     void stopDecoder();
     void poll();
     void take(Decoded decoded);
@@ -81,6 +73,7 @@ class LoadingScene final : public Scene, public SceneCallbacks {
     bool finished_ = false;
     bool decoding_ = false;     // counted in the game's background jobs
     std::vector<bool> cached_;  // per image: already in the image cache at the start
+    std::vector<bool> later_;   // per image: its pixels read when first drawn
     std::thread decoder_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;

@@ -1,5 +1,7 @@
 #include "app/scenes/SceneKit.h"
 
+#include <set>
+
 #include "engine/layout/Palette.h"
 #include "platform/log/Log.h"
 
@@ -29,6 +31,18 @@ const Color4B kTabOff = palette("tabOff");
 SkinColors skinColors(const std::string& role) {
     if (role == "boy") return {rgb("blue"), rgb("blueDeep"), rgb("blueLight"), rgb("teal")};
     return {rgb("rose"), rgb("roseDeep"), rgb("roseLight"), rgb("coral")};
+}
+
+std::string skinPicture(const std::string& path, const std::string& role) {
+    static const std::set<std::string> boyCopies{"ui/guide_pic1.png", "ui/i_prompt1.png",
+                                                 "ui/i_prompt2.png", "ui/great.png",
+                                                 "fonts/joyful_num.png"};
+    if (role != "boy" || !boyCopies.count(path)) return path;
+    return "ui_boy/" + path.substr(path.find('/') + 1);
+}
+
+const char* coverFigure(const std::string& role) {
+    return role == "boy" ? "Ani/singleAniBoy/" : "Ani/singleAni/";
 }
 
 std::shared_ptr<Sprite> addSprite(Node& parent, const std::string& reference, Vec2 pos,

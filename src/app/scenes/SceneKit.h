@@ -28,6 +28,14 @@ struct SkinColors {
 };
 [[nodiscard]] SkinColors skinColors(const std::string& role);
 
+// A loose picture in the colours of the `role` skin: the boy skin's copy under "ui_boy/" of the
+// pictures drawn in the skin's colours (the guide figure, the spotlight prompts, the great mark
+// and the digit font), else `path` itself.
+[[nodiscard]] std::string skinPicture(const std::string& path, const std::string& role);
+// The folder of the letter carrier (the options cover, the failure cover, the empty contacts)
+// in the colours of the `role` skin.
+[[nodiscard]] const char* coverFigure(const std::string& role);
+
 // The palette colours code needs for what it builds at run time.
 extern const Color4B kPageBackground;
 extern const Color4B kBodyText;

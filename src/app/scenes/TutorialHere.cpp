@@ -33,6 +33,7 @@ long long Here::position() const {
 std::shared_ptr<GuideLayer> Here::step(const guide::Step& s, Node* target,
                                        std::function<void()> tap, Node* on) const {
     auto layer = GuideLayer::show(on ? *on : host(), s, extraHeight(), std::move(tap));
+    layer->wearSkin(game->save().getRoleSex());
     if (target) layer->pointAt(*target);
     *shown = layer;
     return layer;
@@ -50,7 +51,7 @@ Node* Here::control(const std::string& name) const {
 
 void Here::spotlight(int mode, std::function<void()> tap) const {
     ClippingLayer::Places places{conversation->heartCentre(), conversation->toggleBarCentre(),
-                                 conversation->getContentSize().height};
+                                 conversation->getContentSize().height, game->save().getRoleSex()};
     *shown = ClippingLayer::show(*conversation, mode, places, std::move(tap));
 }
 

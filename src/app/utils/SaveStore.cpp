@@ -115,8 +115,8 @@ bool SaveStore::getFlag(const std::string& key, bool def) const {
     return *text == "true";
 }
 
-void SaveStore::setText(const std::string& key, const std::string& value) {
-    write(key, value);
+bool SaveStore::setText(const std::string& key, const std::string& value) {
+    return write(key, value);
 }
 
 void SaveStore::setNumber(const std::string& key, double value) {

@@ -57,6 +57,13 @@ class SaveStore {
     void setWriteFailureHandler(std::function<void()> handler) {
         onWriteFailure_ = std::move(handler);
     }
+    // Called at the outermost commit of an action: `before` while it is still open (what it
+    // writes joins the action), `after` once the action is durable. The data record rides with
+    // the actions that change it this way (DataManager).
+    void setCommitHooks(std::function<void()> before, std::function<void()> after) {
+        beforeCommit_ = std::move(before);
+        afterCommit_ = std::move(after);
+    }
     // Called after an action's sets were dropped, so that copies in memory reread the store.
     void addRollbackListener(const void* owner, std::function<void()> listener);
     void removeRollbackListener(const void* owner);
@@ -72,7 +79,7 @@ class SaveStore {
     // with a console line.
     [[nodiscard]] long long getInt(const std::string& key, long long def) const;
     [[nodiscard]] bool getFlag(const std::string& key, bool def) const;
-    void setText(const std::string& key, const std::string& value);
+    bool setText(const std::string& key, const std::string& value);  // false: not written
     void setNumber(const std::string& key, double value);
     void setFlag(const std::string& key, bool value);
 
@@ -190,6 +197,7 @@ class SaveStore {
     bool cancelled_ = false;  // a scope of the open action asked to drop it
     long long writeFailures_ = 0;
     std::function<void()> onWriteFailure_;
+    std::function<void()> beforeCommit_, afterCommit_;
     std::vector<std::pair<const void*, std::function<void()>>> rollbackListeners_;
 };
 

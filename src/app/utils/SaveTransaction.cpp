@@ -36,8 +36,12 @@ void SaveStore::beginAction() {
 
 bool SaveStore::endAction(bool keep) {
     if (!keep) cancelled_ = true;
+    if (depth_ == 1 && !failed_ && !cancelled_ && beforeCommit_) beforeCommit_();
     if (--depth_ > 0) return !failed_;
-    if (!failed_ && !cancelled_ && store_.commit()) return true;
+    if (!failed_ && !cancelled_ && store_.commit()) {
+        if (afterCommit_) afterCommit_();
+        return true;
+    }
     const bool lost = !cancelled_ || failed_;
     if (failed_ || cancelled_) store_.rollback();  // a failed commit has rolled back already
     failed_ = false;

@@ -188,6 +188,11 @@ std::shared_ptr<LabelAtlas> LabelAtlas::create(const std::string& text,
     return l;
 }
 
+void LabelAtlas::setCharMap(const std::string& charMapFile) {
+    Engine* engine = nodeEngine();
+    if (auto texture = engine ? engine->textures().load(charMapFile) : nullptr) texture_ = texture;
+}
+
 void LabelAtlas::setString(const std::string& text) {
     text_ = text;
     setContentSize(Size(static_cast<float>(itemW_) * static_cast<float>(text.size()),

@@ -84,6 +84,8 @@ class LabelAtlas : public Node {
 
     void setString(const std::string& text);
     [[nodiscard]] const std::string& getString() const { return text_; }
+    // Draws the same glyph cells from another strip of the same layout (a skin's colours).
+    void setCharMap(const std::string& charMapFile);
 
     void draw(DrawList& list, const Affine& world, const DrawState& state) override;
     [[nodiscard]] const char* typeName() const override { return "LabelAtlas"; }

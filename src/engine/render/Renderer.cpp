@@ -113,7 +113,10 @@ PixelRect Renderer::findDamage(const DrawList& list, Color3B clear) {
     const PixelRect screen{0, 0, device_.width(), device_.height()};
     drawn_.clear();
     commandBoxes_.clear();
-    for (const DrawCommand& cmd : list.commands()) {
+    clipBoxes_.clear();
+    const int commandCount = static_cast<int>(list.commands().size());
+    for (int c = 0; c < commandCount; ++c) {
+        const DrawCommand& cmd = list.commands()[static_cast<std::size_t>(c)];
         PixelRect clip = screen;
         std::uint64_t base =
             mix(cmd.texture ? cmd.texture->id() : 0, cmd.texture ? cmd.texture->version() : 0);
@@ -125,16 +128,19 @@ PixelRect Renderer::findDamage(const DrawList& list, Color3B clear) {
             base = mix(base, (static_cast<std::uint64_t>(clip.w) << 32) ^
                                  static_cast<std::uint32_t>(clip.h));
         }
+        clipBoxes_.push_back(clip);
         PixelRect commandBox;
         for (std::uint32_t i = 0; i + 2 < cmd.indexCount; i += 3) {
-            std::uint64_t look = base;
+            std::uint64_t look = base, shape = base;
             float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+            const float top = vertices_[cmd.firstVertex + indices_[cmd.firstIndex + i]].y;
             for (std::uint32_t k = 0; k < 3; ++k) {
-                const DeviceVertex& v =
-                    vertices_[cmd.firstVertex + indices_[cmd.firstIndex + i + k]];
+                DeviceVertex v = vertices_[cmd.firstVertex + indices_[cmd.firstIndex + i + k]];
                 look = mixVertex(look, v);
                 x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
                 x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+                v.y -= top;
+                shape = mixVertex(shape, v);
             }
             // A pixel of margin: the rasteriser's rounding at the edges.
             PixelRect box{static_cast<int>(std::floor(x0)) - 1,
@@ -142,7 +148,7 @@ PixelRect Renderer::findDamage(const DrawList& list, Color3B clear) {
             box.w = static_cast<int>(std::ceil(x1)) + 1 - box.x;
             box.h = static_cast<int>(std::ceil(y1)) + 1 - box.y;
             box = intersect(box, clip);
-            drawn_.push_back({look, box});
+            drawn_.push_back({look, shape, top, box, c, cmd.firstIndex + i});
             commandBox = unite(commandBox, box);
         }
         commandBoxes_.push_back(commandBox);
@@ -157,6 +163,7 @@ PixelRect Renderer::findDamage(const DrawList& list, Color3B clear) {
     lastClear_ = clear;
     lastWidth_ = screen.w;
     lastHeight_ = screen.h;
+    compared_ = comparable;
     if (!comparable) return screen;
 
     std::size_t front = 0;
@@ -172,9 +179,153 @@ PixelRect Renderer::findDamage(const DrawList& list, Color3B clear) {
         damage = unite(damage, drawn_[i].box);
     for (std::size_t i = front; i + back < previous_.size(); ++i)
         damage = unite(damage, previous_[i].box);
+    front_ = front;
+    back_ = back;
     damage = intersect(damage, screen);
     if (empty(damage)) return {};
     return device_.keepsFrame() ? damage : screen;
+}
+
+// Whether the triangle shows its picture at another size than the picture's own pixels.
+bool Renderer::stretched(const DrawList& list, const Drawn& triangle) const {
+    const DrawCommand& cmd = list.commands()[static_cast<std::size_t>(triangle.command)];
+    if (!cmd.texture) return false;
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f, u0 = 1e9f, v0 = 1e9f, u1 = -1e9f,
+          v1 = -1e9f;
+    for (std::uint32_t k = 0; k < 3; ++k) {
+        const DeviceVertex& v = vertices_[cmd.firstVertex + indices_[triangle.first + k]];
+        x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x),
+        y1 = std::max(y1, v.y);
+        u0 = std::min(u0, v.u), v0 = std::min(v0, v.v), u1 = std::max(u1, v.u),
+        v1 = std::max(v1, v.v);
+    }
+    const float w = (u1 - u0) * static_cast<float>(cmd.texture->width());
+    const float h = (v1 - v0) * static_cast<float>(cmd.texture->height());
+    return std::abs(w - (x1 - x0)) > 0.01f || std::abs(h - (y1 - y0)) > 0.01f;
+}
+
+// Whether the triangle is half of a one-colour rectangle without a picture that covers `area`
+// (a screen's background or its tint): the same colour wherever a moved row lands.
+bool Renderer::coversInOneColour(const DrawList& list, const Drawn& triangle,
+                                 const PixelRect& area) const {
+    const DrawCommand& cmd = list.commands()[static_cast<std::size_t>(triangle.command)];
+    if (cmd.texture) return false;
+    const PixelRect& clip = clipBoxes_[static_cast<std::size_t>(triangle.command)];
+    if (!empty(area) && (intersect(clip, area).w != area.w || intersect(clip, area).h != area.h))
+        return false;
+    const std::uint32_t begin = cmd.firstIndex, end = cmd.firstIndex + cmd.indexCount;
+    for (std::uint32_t start : {triangle.first, triangle.first - 3}) {
+        if (start < begin || start + 6 > end || start > triangle.first) continue;
+        const DeviceVertex* v = vertices_.data() + cmd.firstVertex;
+        const int* q = indices_.data() + start;
+        const DeviceVertex& a = v[q[0]];
+        float x0 = a.x, y0 = a.y, x1 = a.x, y1 = a.y;
+        bool same = true;
+        for (int k = 0; k < 6 && same; ++k) {
+            const DeviceVertex& p = v[q[k]];
+            same = p.r == a.r && p.g == a.g && p.b == a.b && p.a == a.a;
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        if (!same) continue;
+        // Every corner is one of the rectangle's, and the two triangles' areas make it whole.
+        double sum = 0;
+        for (int t = 0; t < 6; t += 3) {
+            const DeviceVertex &p = v[q[t]], &m = v[q[t + 1]], &n = v[q[t + 2]];
+            sum += std::abs((m.x - p.x) * (n.y - p.y) - (n.x - p.x) * (m.y - p.y)) / 2.0;
+        }
+        bool corners = true;
+        for (int k = 0; k < 6; ++k) {
+            const DeviceVertex& p = v[q[k]];
+            corners = corners && (p.x == x0 || p.x == x1) && (p.y == y0 || p.y == y1);
+        }
+        if (!corners || std::abs(sum - double(x1 - x0) * double(y1 - y0)) > 0.5) continue;
+        if (x0 <= float(area.x) && y0 <= float(area.y) && x1 >= float(area.x + area.w) &&
+            y1 >= float(area.y + area.h))
+            return true;
+    }
+    return false;
+}
+
+// A frame whose differing triangles are all the last frame's, in one clip, moved by the same
+// whole number of rows: the clip's rows that the moved pixels fill correctly (nothing drawn on
+// them but the moved triangles and one-colour backgrounds) are moved, the rest drawn.
+std::optional<Renderer::Scroll> Renderer::findScroll(const DrawList& list,
+                                                     const PixelRect& damage) const {
+    if (!compared_ || !device_.keepsFrame() || drawn_.size() != previous_.size() ||
+        front_ + back_ >= drawn_.size() || empty(damage))
+        return std::nullopt;
+    const std::size_t end = drawn_.size() - back_;
+    int by = 0;
+    int clipCommand = -1;
+    for (std::size_t i = front_; i < end; ++i) {
+        const Drawn &now = drawn_[i], &before = previous_[i];
+        if (empty(now.box) && empty(before.box)) continue;  // outside its clip in both
+        if (now.shape != before.shape) return std::nullopt;
+        const int moved = static_cast<int>(now.top - before.top);
+        if (static_cast<float>(moved) != now.top - before.top || moved == 0) return std::nullopt;
+        if (clipCommand < 0) {
+            if (list.commands()[static_cast<std::size_t>(now.command)].clip < 0)
+                return std::nullopt;
+            clipCommand = now.command;
+            by = moved;
+        }
+        const PixelRect &a = clipBoxes_[static_cast<std::size_t>(now.command)],
+                        &b = clipBoxes_[static_cast<std::size_t>(clipCommand)];
+        if (moved != by || list.commands()[static_cast<std::size_t>(now.command)].clip < 0 ||
+            a.x != b.x || a.y != b.y || a.w != b.w || a.h != b.h)
+            return std::nullopt;
+    }
+    if (clipCommand < 0) return std::nullopt;
+    const PixelRect clip = clipBoxes_[static_cast<std::size_t>(clipCommand)];
+    if (empty(clip) || std::abs(by) >= clip.h) return std::nullopt;
+
+    // Rows of the clip that may take moved pixels: those whose source row is in the clip too,
+    // less the rows where a triangle that did not move touches them, now or before the move.
+    std::vector<std::pair<int, int>> blocked;
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        if (i == front_) i = end;
+        if (i >= drawn_.size()) break;
+        const Drawn& t = drawn_[i];
+        const PixelRect over = intersect(t.box, clip);
+        if (empty(over)) continue;
+        if (i < front_ && coversInOneColour(list, t, clip)) continue;
+        blocked.emplace_back(over.y, over.y + over.h);
+        blocked.emplace_back(over.y + by, over.y + over.h + by);
+    }
+    std::sort(blocked.begin(), blocked.end());
+    const int lo = clip.y + std::max(by, 0), hi = clip.y + clip.h + std::min(by, 0);
+    int bestTop = 0, bestBottom = 0, at = lo;
+    for (std::size_t k = 0; k <= blocked.size(); ++k) {
+        const int until = k < blocked.size() ? std::min(blocked[k].first, hi) : hi;
+        if (until - at > bestBottom - bestTop) bestTop = at, bestBottom = until;
+        if (k < blocked.size()) at = std::max(at, blocked[k].second);
+        if (at >= hi) break;
+    }
+    // A stretched picture that a strip's edge cuts would be sampled from another start than in
+    // a whole frame (SDL clips a scaled copy by moving its source): the strip takes all of it.
+    int top = bestTop, bottom = bestBottom;
+    for (bool grew = true; grew && top < bottom;) {
+        grew = false;
+        for (std::size_t i = front_; i < end; ++i) {
+            const Drawn& t = drawn_[i];
+            if (empty(t.box) || !stretched(list, t)) continue;
+            const int y0 = t.box.y, y1 = t.box.y + t.box.h;
+            if (top > clip.y && y0 < top && y1 > top)
+                top = std::min(y1, clip.y + clip.h), grew = true;
+            if (bottom < clip.y + clip.h && y0 < bottom && y1 > bottom)
+                bottom = std::max(y0, clip.y), grew = true;
+        }
+    }
+    // Not worth it when little of the clip would move.
+    if (bottom - top < clip.h / 4) return std::nullopt;
+    Scroll scroll;
+    scroll.moved = {clip.x, top, clip.w, bottom - top};
+    scroll.by = by;
+    if (top > clip.y) scroll.strips.push_back({clip.x, clip.y, clip.w, top - clip.y});
+    if (bottom < clip.y + clip.h)
+        scroll.strips.push_back({clip.x, bottom, clip.w, clip.y + clip.h - bottom});
+    return scroll;
 }
 
 bool Renderer::submit(const DrawList& list, Color3B clear) {
@@ -187,17 +338,36 @@ bool Renderer::submit(const DrawList& list, Color3B clear) {
     transform(list);
     damage_ = findDamage(list, clear);
     resets_ = device_.resets();
+    std::optional<Scroll> scroll = findScroll(list, damage_);
     std::swap(drawn_, previous_);
+    moved_ = {};
+    moveBy_ = 0;
     if (empty(damage_)) return false;
 
-    const bool whole = damage_.w == device_.width() && damage_.h == device_.height();
-    device_.beginFrame(clear.r, clear.g, clear.b, whole ? nullptr : &damage_);
+    if (scroll && device_.moveArea(scroll->moved, scroll->by)) {
+        moved_ = scroll->moved;
+        moveBy_ = scroll->by;
+        damage_ = moved_;
+        for (const PixelRect& strip : scroll->strips) {
+            damage_ = unite(damage_, strip);
+            drawArea(list, clear, strip);
+        }
+    } else {
+        drawArea(list, clear, damage_);
+    }
+    if (frame_ % 60 == 0) releaseUnused();
+    return true;
+}
+
+void Renderer::drawArea(const DrawList& list, Color3B clear, const PixelRect& area) {
+    const bool whole = area.w == device_.width() && area.h == device_.height();
+    device_.beginFrame(clear.r, clear.g, clear.b, whole ? nullptr : &area);
     int currentClip = -2;
     const auto& commands = list.commands();
     for (std::size_t c = 0; c < commands.size(); ++c) {
         const DrawCommand& cmd = commands[c];
         if (cmd.indexCount == 0) continue;
-        if (empty(intersect(commandBoxes_[c], damage_))) {
+        if (empty(intersect(commandBoxes_[c], area))) {
             // Not drawn again, but still on screen: its texture stays on the device.
             if (cmd.texture) {
                 auto it = uploaded_.find(cmd.texture->id());
@@ -221,8 +391,6 @@ bool Renderer::submit(const DrawList& list, Color3B clear) {
                               static_cast<int>(cmd.indexCount));
     }
     device_.endFrame();
-    if (frame_ % 60 == 0) releaseUnused();
-    return true;
 }
 
 }  // namespace hl

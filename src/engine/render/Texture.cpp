@@ -81,6 +81,11 @@ void TextureCache::remove(const std::string& key) {
     textures_.erase(key);
 }
 
+void TextureCache::dropFilePixels() {
+    for (auto& [key, texture] : textures_)
+        texture->dropPixels();
+}
+
 void TextureCache::clear() {
     textures_.clear();
 }

@@ -63,6 +63,9 @@ class TextureCache {
     [[nodiscard]] TexturePtr find(const std::string& key) const;
     void remove(const std::string& key);
     void clear();
+    // Lets every picture read from a file drop its pixels: those a device holds have done so
+    // already; the others (read ahead for screens not shown yet) are read again when drawn.
+    void dropFilePixels();
     [[nodiscard]] std::size_t size() const { return textures_.size(); }
     [[nodiscard]] const FileUtils& files() const { return files_; }
 

@@ -119,6 +119,7 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
     std::vector<InputEvent> events;
     DrawList list;
     std::uint64_t framesDrawn = 0;
+    const Scene* drawnScene = nullptr;
     std::signal(SIGUSR1, askFrames);
     bool quit = false;
     while (!quit && !host.quitRequested()) {
@@ -150,6 +151,12 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
             director.buildDrawList(list);
             renderer.setView(director.viewScale(), static_cast<float>(director.windowHeight()));
             if (renderer.submit(list, kClear)) ++framesDrawn;
+            // Once a screen has drawn its first frame, the pictures read ahead for the screens
+            // after it wait in their files rather than in memory.
+            if (director.runningScene() != drawnScene) {
+                drawnScene = director.runningScene();
+                engine.textures().dropFilePixels();
+            }
         }
         if (framesAsked.exchange(false)) logLine("Window", "frames", std::to_string(framesDrawn));
     }

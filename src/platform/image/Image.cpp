@@ -16,6 +16,13 @@ std::optional<Image> loadImageFile(const std::string& path, std::string* error) 
     return decodeImageFile(path, error);
 }
 
+std::optional<Image> loadImageSize(const std::string& path, std::string* error) {
+    if (auto packed = packedCopyOf(path)) {
+        if (auto size = readPackedImageSize(*packed)) return size;
+    }
+    return loadImageFile(path, error);
+}
+
 namespace {
 
 Module& codecModule() {

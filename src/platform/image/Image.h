@@ -29,6 +29,10 @@ struct Image {
 // (see PackedImage.h), else decoded. On failure returns nullopt and sets `error`.
 std::optional<Image> loadImageFile(const std::string& path, std::string* error = nullptr);
 
+// The picture's size alone, its pixels left in the file (an Image without pixels), when a current
+// packed copy tells it; otherwise the whole picture as loadImageFile reads it.
+std::optional<Image> loadImageSize(const std::string& path, std::string* error = nullptr);
+
 // Decodes a PNG or JPEG file itself (SDL_image, from its module), never its packed copy.
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);
 

@@ -81,10 +81,8 @@ std::optional<std::string> packedCopyOf(const std::string& path) {
     return packed;
 }
 
-std::optional<Image> packedImageShape(const std::string& path) {
-    auto packed = packedCopyOf(path);
-    if (!packed) return std::nullopt;
-    int fd = open(packed->c_str(), O_RDONLY | O_CLOEXEC);
+std::optional<Image> readPackedImageSize(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::uint8_t header[kHeader];
     const bool whole = read(fd, header, kHeader) == static_cast<ssize_t>(kHeader);
@@ -92,10 +90,10 @@ std::optional<Image> packedImageShape(const std::string& path) {
     if (!whole || std::memcmp(header, kMagic, 4) != 0) return std::nullopt;
     const std::uint32_t w = getU32(header + 4), h = getU32(header + 8);
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return std::nullopt;
-    Image shape;
-    shape.width = static_cast<int>(w);
-    shape.height = static_cast<int>(h);
-    return shape;
+    Image image;
+    image.width = static_cast<int>(w);
+    image.height = static_cast<int>(h);
+    return image;
 }
 
 std::optional<Image> readPackedImage(const std::string& path, std::string* error) {

@@ -23,12 +23,11 @@ std::optional<Image> unpackImage(const std::uint8_t* data, std::size_t size,
 // The packed copy of the picture file `path` when there is one that is not older than it.
 std::optional<std::string> packedCopyOf(const std::string& path);
 
+// The size a packed picture file gives in its header (its pixels stay in the file); nullopt when
+// it is not a packed picture.
+std::optional<Image> readPackedImageSize(const std::string& path);
+
 // Reads a packed picture file (mapped, decompressed straight into the image's pixels).
 std::optional<Image> readPackedImage(const std::string& path, std::string* error = nullptr);
-
-// The picture file `path`'s size from its packed copy's header, its pixels not read: an image of
-// that width and height without pixels (a texture reads them on first use). nullopt when the
-// picture has no current packed copy or it is not one.
-std::optional<Image> packedImageShape(const std::string& path);
 
 }  // namespace hl

@@ -34,6 +34,10 @@ class MemoryKeyValueStore final : public KeyValueStore {
     bool commit() override;
     void rollback() override;
     [[nodiscard]] const std::map<std::string, std::string>& values() const { return values_; }
+    // The values without the sets of an open transaction (what a crash would leave).
+    [[nodiscard]] const std::map<std::string, std::string>& committedValues() const {
+        return before_ ? *before_ : values_;
+    }
 
   private:
     std::map<std::string, std::string> values_;

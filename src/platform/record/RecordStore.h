@@ -14,6 +14,16 @@ class RecordStore {
     [[nodiscard]] virtual std::optional<nlohmann::json> load() = 0;
     // Writes the whole record; false when it could not be written (logged).
     virtual bool save(const nlohmann::json& record) = 0;
+    // The record as the bytes a save writes, and such bytes back as a record (nullopt when they
+    // fail the store's check): a record can travel elsewhere and come back only as it left.
+    [[nodiscard]] virtual std::string seal(const nlohmann::json& record) const {
+        return record.dump();
+    }
+    [[nodiscard]] virtual std::optional<nlohmann::json> open(const std::string& bytes) const {
+        nlohmann::json record = nlohmann::json::parse(bytes, nullptr, false);
+        if (record.is_discarded() || !record.is_object()) return std::nullopt;
+        return record;
+    }
 };
 
 // In-memory record store for tests.
@@ -57,9 +67,9 @@ class FileRecordStore final : public RecordStore {
     [[nodiscard]] std::string backupPath() const { return path() + ".bak"; }
 
     // Seals a record as the file's bytes; opens file bytes back into a record (nullopt when the
-    // header, the MAC or the JSON is wrong). Public for tests and tools.
-    [[nodiscard]] std::string seal(const nlohmann::json& record) const;
-    [[nodiscard]] std::optional<nlohmann::json> open(const std::string& bytes) const;
+    // header, the MAC or the JSON is wrong).
+    [[nodiscard]] std::string seal(const nlohmann::json& record) const override;
+    [[nodiscard]] std::optional<nlohmann::json> open(const std::string& bytes) const override;
 
   private:
     [[nodiscard]] std::string mac(const std::string& body) const;

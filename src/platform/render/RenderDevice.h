@@ -43,6 +43,14 @@ class RenderDevice {
     // its pixels) only that rectangle is cleared, drawn and shown; the rest keeps the last frame.
     virtual void beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b,
                             const PixelRect* area) = 0;
+    // Before a frame: the rows of `area` take the last frame's pixels from `by` rows above them
+    // (below them when negative), to be shown with the frame's own area. False when the device
+    // does not keep its pixels or `area` moved is not within the window.
+    virtual bool moveArea(const PixelRect& area, int by) {
+        (void)area;
+        (void)by;
+        return false;
+    }
     // Limits drawing to a rectangle (within the frame's area); nullptr lifts the limit.
     virtual void setClip(const PixelRect* clip) = 0;
     virtual void drawTriangles(DeviceTexture texture, BlendMode blend, const DeviceVertex* vertices,

@@ -164,6 +164,33 @@ void SdlRenderDevice::beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b,
     SDL_RenderClear(renderer_);
 }
 
+bool SdlRenderDevice::moveArea(const PixelRect& area, int by) {
+    if (!keepsFrame_ || area.w <= 0 || area.h <= 0) return false;
+    SDL_Window* window = target_ ? nullptr : SDL_RenderGetWindow(renderer_);
+    SDL_Surface* surface = target_ ? target_ : window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!surface) return false;
+    if (area.x < 0 || area.x + area.w > surface->w || std::min(area.y, area.y - by) < 0 ||
+        std::max(area.y, area.y - by) + area.h > surface->h)
+        return false;
+    SDL_RenderFlush(renderer_);  // what is queued lands on the pixels before they move
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    const int bytes = surface->format->BytesPerPixel;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    auto row = [&](int y) {
+        return pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+               static_cast<std::ptrdiff_t>(area.x) * bytes;
+    };
+    const std::size_t length = static_cast<std::size_t>(area.w) * bytes;
+    // Rows moving down are copied from the bottom up, so no source row is written first.
+    for (int k = 0; k < area.h; ++k) {
+        const int y = by > 0 ? area.y + area.h - 1 - k : area.y + k;
+        std::memmove(row(y), row(y - by), length);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    moved_ = {area.x, area.y, area.w, area.h};
+    return true;
+}
+
 void SdlRenderDevice::setClip(const PixelRect* clip) {
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, partial_ ? &area_ : nullptr);
@@ -251,14 +278,20 @@ void SdlRenderDevice::drawFlat(int blendMode, const DeviceVertex* vertices, int 
 }
 
 void SdlRenderDevice::endFrame() {
-    if (target_) return;
+    if (target_) {
+        moved_ = {};
+        return;
+    }
     SDL_Window* window = partial_ ? SDL_RenderGetWindow(renderer_) : nullptr;
     if (window) {
         // What SDL_RenderPresent does for the software renderer, for the drawn part only.
         SDL_RenderFlush(renderer_);
-        SDL_UpdateWindowSurfaceRects(window, &area_, 1);
+        const SDL_Rect shown[2] = {area_, moved_};
+        SDL_UpdateWindowSurfaceRects(window, shown, moved_.w > 0 && moved_.h > 0 ? 2 : 1);
+        moved_ = {};
         return;
     }
+    moved_ = {};
     SDL_RenderPresent(renderer_);
 }
 

@@ -27,6 +27,7 @@ class SdlRenderDevice final : public RenderDevice {
     void updateTexture(DeviceTexture texture, const Image& image) override;
     void destroyTexture(DeviceTexture texture) override;
     void beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b, const PixelRect* area) override;
+    bool moveArea(const PixelRect& area, int by) override;
     void setClip(const PixelRect* clip) override;
     void drawTriangles(DeviceTexture texture, BlendMode blend, const DeviceVertex* vertices,
                        int vertexCount, const int* indices, int indexCount) override;
@@ -45,6 +46,7 @@ class SdlRenderDevice final : public RenderDevice {
     bool keepsFrame_ = false;  // SDL's software renderer: an offscreen surface or the window's
     bool partial_ = false;     // this frame draws area_ only
     SDL_Rect area_{};
+    SDL_Rect moved_{};  // rows moved since the last frame was shown, shown with the next
     std::map<DeviceTexture, SDL_Texture*> textures_;
     std::set<DeviceTexture> opaqueTextures_;  // no pixel with alpha below 255
     std::vector<DeviceVertex> flat_;          // flat colour triangles as drawn

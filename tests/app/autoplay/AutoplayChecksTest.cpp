@@ -107,5 +107,44 @@ TEST(AutoplayJournal, AcknowledgedActionsMustBeInTheStoreAndTheOneInDoubtWholeOr
     std::filesystem::remove(path);
 }
 
+// The data record's fields are journaled beside the store's rows: a write of its own, a write
+// inside an action (acknowledged with its commit), and what an action changed in the record
+// without writing it, which its commit acknowledges all the same.
+TEST(AutoplayJournal, TheRecordsFieldsAreAcknowledgedWithTheActionThatChangedThem) {
+    const std::string path = ::testing::TempDir() + "autoplay-record-journal-test.log";
+    std::filesystem::remove(path);
+    nlohmann::json record = {{"JingPinOwned", nlohmann::json::array()}, {"Appraisal", 0}};
+    StoreJournal journal;
+    ASSERT_TRUE(journal.open(path));
+    JournaledStore store(std::make_unique<MemoryKeyValueStore>(), {}, journal);
+    std::function<std::optional<nlohmann::json>()> view = [&record] { return record; };
+    store.watchRecord({}, &view);
+    auto disk = std::make_unique<MemoryRecordStore>();
+    const MemoryRecordStore& written = *disk;
+    JournaledRecordStore records(std::move(disk), store);
+    records.save(record);  // alone
+    store.begin();         // a gift bought: the record written before the commit
+    store.set("diamondsnums", "10");
+    record["JingPinOwned"].push_back({{"id", 1}, {"num", 1}});
+    records.save(record);
+    store.commit();
+    store.begin();  // the rating rewarded: the record only changed in memory
+    store.set("diamondsnums", "70");
+    record["Appraisal"] = 2;
+    store.commit();
+
+    const JournalReplay replay = replayJournal(path);
+    EXPECT_EQ(replay.actions, 3);
+    EXPECT_EQ(replay.acknowledged.at("data.dat:JingPinOwned"), R"([{"id":1,"num":1}])");
+    EXPECT_EQ(replay.acknowledged.at("data.dat:Appraisal"), "2");
+    StoreRows files = recordRows(written.stored);
+    files["diamondsnums"] = "70";
+    EXPECT_EQ(checkAgainstJournal(replay, files).lost,
+              std::vector<std::string>{"data.dat:Appraisal"});
+    files["data.dat:Appraisal"] = "2";
+    EXPECT_TRUE(checkAgainstJournal(replay, files).ok());
+    std::filesystem::remove(path);
+}
+
 }  // namespace
 }  // namespace hl

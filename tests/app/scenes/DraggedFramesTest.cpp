@@ -1,5 +1,6 @@
 // A dragged transcript draws again only the transcript: the bars above and below keep their
-// pixels, and every frame drawn on top of the last has the pixels of a frame drawn whole.
+// pixels, most of the transcript's rows are the last frame's moved, and every frame drawn on top
+// of the last has the pixels of a frame drawn whole.
 #include <gtest/gtest.h>
 
 #include "app/layers/GameLayer.h"
@@ -31,7 +32,7 @@ TEST(DraggedFrames, DrawOnlyTheTranscriptAgainWithThePixelsOfWholeFrames) {
     ASSERT_TRUE(window.capture(d));
     const Vec2 from{320, view.maxY() - 100};
     d.touchBegan(1, from);
-    int compared = 0;
+    int compared = 0, moved = 0;
     for (int i = 1; i <= 12; ++i) {
         d.touchMoved(1, {from.x, from.y - 23.f * static_cast<float>(i)});
         bed.run(1.0 / 60);
@@ -43,9 +44,13 @@ TEST(DraggedFrames, DrawOnlyTheTranscriptAgainWithThePixelsOfWholeFrames) {
         EXPECT_LE(drawn.y + drawn.h, viewBottom + 2) << "frame " << i;
         FrameCapture fresh;
         EXPECT_TRUE(partial.pixels == fresh.capture(d)->pixels) << "frame " << i;
+        const PixelRect& kept = window.renderer()->lastMoved();
+        if (kept.h > 0 && window.renderer()->lastMoveBy() == 23) ++moved;
+        EXPECT_LE(drawn.h - kept.h, (viewBottom - viewTop) / 2) << "frame " << i;
     }
     d.touchEnded(1, {from.x, from.y - 23.f * 13});
     EXPECT_GE(compared, 10);
+    EXPECT_GE(moved, 10);
 }
 
 }  // namespace

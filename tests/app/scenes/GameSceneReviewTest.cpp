@@ -124,6 +124,13 @@ TEST_P(GameSceneRealDateTest, TheBestOptionInEveryStageEndsOnTheSuccessScreen) {
         const int line = bestLine(key, s);
         send(line - p);
         EXPECT_EQ(scene().coverSkin(), "3");
+        if (s == 0) {
+            // The waiting cover's letter carrier wears the cast's skin.
+            auto* cover = dynamic_cast<AnimationNode*>(bed.find("cover"));
+            ASSERT_NE(cover, nullptr);
+            EXPECT_EQ(cover->folder(), sex == "boy" ? "Ani/singleAniBoy/" : "Ani/singleAni/");
+            EXPECT_TRUE(cover->hasSkeleton()) << cover->folder();
+        }
         const int delay = row.at("result_times").at(s).get<int>();
         bed.clock.advance(delay - 2);
         bed.run(0.5);
@@ -163,6 +170,10 @@ TEST_P(GameSceneRealDateTest, TheBestOptionInEveryStageEndsOnTheSuccessScreen) {
     bed.tap("successPic");
     bed.run(0.5);
     EXPECT_EQ(bed.app().runningSceneName(), "MainScene");
+    // The profile opens on the new contact, its liking panel in the cast's skin.
+    bed.run(1.5);
+    EXPECT_TRUE(bed.visible("likingPanel"));
+    shoot(key + "_profile.png");
 
     // The data record keeps the liking record across a restart.
     bed.restart();

@@ -267,6 +267,81 @@ TEST(Render, AFrameDrawsAgainOnlyWhatChangedWithThePixelsOfAWholeFrame) {
     }
 }
 
+// A list dragged by whole rows keeps the last frame's pixels, moved, wherever only it and a
+// background of one colour are drawn; what lies on those rows otherwise is drawn again.
+TEST(Render, AScrolledListMovesItsPixelsWhereOnlyItAndOneColourAreDrawn) {
+    struct Case {
+        const char* what;
+        bool pictureUnder, barOver;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"over one colour", false, false, true},
+        {"under a bar across its top", false, true, true},
+        {"over a picture", true, false, false},  // its rows would move with the list
+    };
+    Image picture(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            std::uint8_t* p = picture.at(x, y);
+            p[0] = static_cast<std::uint8_t>(x * 4), p[1] = static_cast<std::uint8_t>(y * 4);
+            p[2] = 90, p[3] = 255;
+        }
+    for (const Case& c : cases) {
+        EngineTestBed bed;
+        bed.engine().textures().add("under.png", picture);
+        auto scene = bed.showEmpty();
+        scene->addChild(LayerColor::create({240, 240, 240, 255}));
+        scene->addChild(LayerColor::create({0, 0, 0, 20}));  // a tint over the background
+        if (c.pictureUnder) {
+            auto under = Sprite::create("under.png");
+            under->setPosition(320, 600);
+            under->setScale(14);  // under every row of the list
+            scene->addChild(under);
+        }
+        auto list = Node::create();
+        list->setContentSize({640, 800});
+        list->setPosition(0, 200);
+        list->setClippingEnabled(true);
+        scene->addChild(list);
+        auto content = Node::create();
+        list->addChild(content);
+        for (int i = 0; i < 12; ++i) {
+            auto row =
+                LayerColor::create({static_cast<std::uint8_t>(20 * i), 90, 160, 200}, 500, 90);
+            row->setPosition(70, static_cast<float>(i) * 110 - 200);
+            auto text = Label::create("第" + std::to_string(i) + "条", 30);
+            text->setPosition(100, 45);
+            row->addChild(text);
+            content->addChild(row);
+        }
+        if (c.barOver) {
+            auto bar = LayerColor::create({250, 250, 250, 230}, 640, 30);
+            bar->setPosition(0, 970);
+            scene->addChild(bar);
+        }
+        bed.render();
+        int moved = 0;
+        for (const float step : {37.f, 12.f, -23.f, -1.f}) {
+            content->setPositionY(content->getPositionY() + step);
+            const Image partial = bed.render();
+            const Renderer& renderer = *bed.capture().renderer();
+            FrameCapture fresh;
+            const Image whole = fresh.capture(bed.director()).value_or(Image{});
+            ASSERT_EQ(partial.pixels.size(), whole.pixels.size()) << c.what;
+            EXPECT_TRUE(partial.pixels == whole.pixels) << c.what << ", moved by " << step;
+            if (renderer.lastMoved().h <= 0) continue;
+            ++moved;
+            EXPECT_EQ(renderer.lastMoveBy(), -static_cast<int>(step)) << c.what;
+            // What was drawn: the rows that came into view, and those under the bar.
+            const int drawn = renderer.lastDamage().h - renderer.lastMoved().h;
+            EXPECT_LE(drawn, std::abs(static_cast<int>(step)) + (c.barOver ? 30 + 40 : 0))
+                << c.what << ", moved by " << step;
+        }
+        EXPECT_EQ(moved, c.moves ? 4 : 0) << c.what;
+    }
+}
+
 TEST(Labels, ASecondFrameOfFiftyLabelsMakesNoNewTexture) {
     EngineTestBed bed;
     auto scene = bed.showEmpty();

@@ -292,7 +292,12 @@ def part_head(L):
         near_face = f'<g transform="translate({f(extra)} 0)">{near_face}</g>'
     body += nose + near_face
     if L.has("scar_chin"):
-        body += f'<path d="M {pt(CX + 18, L.chin - 22)} l 10 8" stroke="{L.skin_line}" stroke-width="2" stroke-linecap="round" opacity="0.7"/>'
+        # A small nick on the chin, kept inside the face so it never reads as a stray line on the jaw.
+        x = CX + L.turn * CHIN_SHIFT + 12
+        body += (
+            f'<g clip-path="url(#hd_clip)"><path d="M {pt(x, L.chin - 34)} l 9 7" stroke="{L.skin_line}" stroke-width="2" '
+            f'stroke-linecap="round" opacity="0.7"/></g>'
+        )
     if L.has("stubble"):
         body += (
             f'<g clip-path="url(#hd_clip)"><path d="M {pt(CX - 70, 372)} Q {pt(CX, 440)} {pt(CX + 70, 372)} '
@@ -808,7 +813,7 @@ def hair_front_path(L):
     return f"{dome} L {pt(first[0], first[1])} {edge} L {pt(l, 300)} Z"
 
 
-def hair_shading(L, path, uid, strands=True):
+def hair_shading(L, path, uid, strands=True, outline=True):
     """Cel shading inside a hair shape: shadow rim above the tips, a glossy ring, strand lines."""
     _, _, _ = dome_top(L)
     out = (
@@ -843,7 +848,8 @@ def hair_shading(L, path, uid, strands=True):
             f'Q {pt(CX + 96, 200)} {pt(CX + 52, 136)} Z" fill="{L.streak}" opacity="0.9"/>'
         )
     out += "</g>"
-    out += f'<path d="{path}" fill="none" stroke="{L.hair_line}" stroke-width="{LINE}" stroke-linejoin="round"/>'
+    if outline:
+        out += f'<path d="{path}" fill="none" stroke="{L.hair_line}" stroke-width="{LINE}" stroke-linejoin="round"/>'
     return out
 
 
@@ -986,7 +992,33 @@ def back_shape(L):
             f"C {pt(CX + 80, 132)} {pt(CX + w + 8, 190)} {pt(CX + w, 300)} "
             f"Q {pt(CX + w - 6, 350)} {pt(CX + w - 24, 370)} L {pt(CX - w + 24, 370)} Q {pt(CX - w + 6, 350)} {pt(CX - w, 300)} Z"
         )
+    if style == "curly":
+        return " ".join(
+            f"M {pt(x - rr, y)} a {f(rr)} {f(rr)} 0 1 0 {f(2 * rr)} 0 a {f(rr)} {f(rr)} 0 1 0 {f(-2 * rr)} 0 Z"
+            for x, y, rr in curls(L)
+        )
     raise ValueError(f"{L.key}: unknown hair back style '{style}'")
+
+
+def curls(L):
+    """Curly hair to the shoulders as round curls (x, y, r): over the crown, down both sides and
+    behind the neck, a little different for every character."""
+    r = random.Random(L.key + ":curls")
+    fw = L.face_w
+    bottom = min(L.hair_len, 540.0)
+    out = []
+    for i in range(7):  # the crown
+        a = math.pi * (0.08 + 0.84 * i / 6)
+        out.append((CX - math.cos(a) * (fw + 8), 236 - math.sin(a) * 96, 38 + r.uniform(-4, 4)))
+    for sx in (-1, 1):  # the sides, fuller toward the ends
+        n = 4
+        for i in range(n):
+            t = (i + 1) / n
+            y = 250 + (bottom - 290) * t
+            out.append((CX + sx * (fw + 14 + 22 * t + r.uniform(-4, 4)), y, 34 + 8 * t + r.uniform(-3, 3)))
+    for x in (-60, 0, 60):  # behind the neck
+        out.append((CX + x, bottom - 36 + r.uniform(-6, 6), 40))
+    return out
 
 
 def hair_blob(L, d, uid):
@@ -1031,6 +1063,18 @@ def part_hair_back(L):
         L.hair_back = "shoulder_wavy" if L.hair_len > 0 and L.male else "long_straight"
         d = back_shape(L)
         L.hair_back = saved
+    if style == "curly":
+        # One outline round the curls (each curl's own edge hidden under the fill), then a curl
+        # mark in each for texture.
+        out += f'<path d="{d}" fill="none" stroke="{L.hair_line}" stroke-width="{f(2 * LINE)}"/>'
+        out += hair_shading(L, d, "hb", strands=False, outline=False)
+        for x, y, rr in curls(L):
+            out += (
+                f'<path d="M {pt(x - rr * 0.45, y + rr * 0.1)} q {f(rr * 0.2)} {f(rr * 0.5)} {f(rr * 0.55)} {f(rr * 0.15)} '
+                f'q {f(rr * 0.2)} {f(-rr * 0.35)} {f(-rr * 0.15)} {f(-rr * 0.45)}" fill="none" stroke="{L.hair_line}" '
+                f'stroke-width="2.2" stroke-linecap="round" opacity="0.5"/>'
+            )
+        return out
     out += hair_shading(L, d, "hb", strands=False)
     return out
 
@@ -1637,6 +1681,8 @@ def part_box(L, name):
             return (100, 40, 400, int(bottom - 40))
         if style == "bun_low":
             return (170, 110, 300, 300)
+        if style == "curly":
+            return (100, 60, 400, int(min(L.hair_len, 540.0) + 30 - 60))
         return (170, 60, 260, 500)
     if name == "body":
         return (60, 370, 480, 630)
