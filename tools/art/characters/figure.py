@@ -282,9 +282,9 @@ def part_head(L):
     if L.has("dark_circles"):
         for s in (-1, 1):
             x = CX + s * L.eye_dx
+            # A soft violet shade under the eye rather than a line, so tired reads tired, not old.
             near_face += (
-                f'<path d="M {pt(x - 18, L.eye_y + 30)} q 18 8 36 0" fill="none" stroke="#A8879A" '
-                f'stroke-width="3" stroke-linecap="round" opacity="0.45"/>'
+                f'<path d="M {pt(x - 22, L.eye_y + 22)} q 22 16 44 0 q -22 6 -44 0 Z" fill="#9A7890" opacity="0.3"/>'
             )
     if L.turn:
         extra = L.turn * (shift - TURN["head"][2])
@@ -1116,11 +1116,13 @@ def part_hair_side(L):
         )
         return hair_blob(L, one, "hsl") + mirror(hair_blob(L, one, "hsr"))
     if style == "strands":
+        # A thin loose lock down each cheek from the temple, outlined like the rest of the hair.
+        x0 = CX - L.face_w + 4
         one = (
-            f'<path d="M {pt(CX - L.face_w + 4, 250)} C {pt(CX - L.face_w - 10, 300)} {pt(CX - L.face_w - 2, 360)} {pt(CX - L.face_w + 8, 400)}" '
-            f'fill="none" stroke="{L.hair}" stroke-width="5" stroke-linecap="round"/>'
+            f"M {pt(x0 - 6, 246)} C {pt(x0 - 16, 300)} {pt(x0 - 8, 350)} {pt(x0 + 5, 396)} "
+            f"C {pt(x0 + 2, 350)} {pt(x0 + 2, 300)} {pt(x0 + 10, 250)} Z"
         )
-        return one + mirror(one)
+        return hair_blob(L, one, "hsl") + mirror(hair_blob(L, one, "hsr"))
     raise ValueError(f"{L.key}: unknown side hair '{style}'")
 
 
