@@ -3,8 +3,11 @@
 // frames that draw again only the part that changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "engine/node/Label.h"
@@ -108,6 +111,47 @@ TEST(Render, NineSliceKeepsItsCornersAndStretchesItsMiddle) {
     EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 194, 95)), (Color3B{255, 0, 0}));  // top-right corner
     EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 100, 50)), (Color3B{0, 255, 0}));  // stretched centre
     EXPECT_EQ(rgb(EngineTestBed::pixel(shot, 15, 50)), (Color3B{0, 255, 0}));
+}
+
+// A filtering renderer (GL) samples half a texel beyond a stretched slice's edge, from the next
+// slice or the sheet's neighbour: faint lines across a bubble. Stretched, a slice's texture
+// coordinates stop at the centres of its edge texels; at its own size it maps texel to pixel.
+TEST(Render, StretchedSlicesSampleInsideTheirEdgeTexels) {
+    EngineTestBed bed;
+    bed.engine().textures().add("frame.png", Image(30, 30));
+    auto scene = bed.showEmpty();
+    auto n = NineSlice::create("frame.png", Rect(10, 10, 10, 10));
+    n->setAnchorPoint({0, 0});
+    n->setContentSize({200, 100});
+    n->setPosition(20, 30);
+    scene->addChild(n);
+    DrawList list;
+    bed.director().buildDrawList(list);
+    ASSERT_EQ(list.vertices().size(), 9u * 4);
+    int stretchedEdges = 0;
+    for (std::size_t q = 0; q < list.vertices().size(); q += 4) {
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        float u0 = 1e9f, u1 = -1e9f, v0 = 1e9f, v1 = -1e9f;
+        for (std::size_t k = q; k < q + 4; ++k) {
+            const Vertex& v = list.vertices()[k];
+            x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+            y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
+            u0 = std::min(u0, v.u * 30), u1 = std::max(u1, v.u * 30);
+            v0 = std::min(v0, v.v * 30), v1 = std::max(v1, v.v * 30);
+        }
+        for (const auto& [pixels, a, b] : {std::tuple{x1 - x0, u0, u1}, {y1 - y0, v0, v1}}) {
+            if (pixels > 10.5f) {  // a middle slice: 10 texels stretched
+                ++stretchedEdges;
+                EXPECT_FLOAT_EQ(a - std::floor(a), 0.5f) << "quad " << q / 4;
+                EXPECT_FLOAT_EQ(b - std::floor(b), 0.5f) << "quad " << q / 4;
+                EXPECT_NEAR(b - a, 9.f, 1e-3f) << "quad " << q / 4;
+            } else {
+                EXPECT_NEAR(b - a, pixels, 1e-3f) << "quad " << q / 4;
+                EXPECT_NEAR(a, std::round(a), 1e-3f) << "quad " << q / 4;
+            }
+        }
+    }
+    EXPECT_EQ(stretchedEdges, 6);  // the middle row and column, each along its stretch
 }
 
 TEST(Render, SheetFramesComeFromAPlistIncludingRotatedOnes) {
