@@ -27,6 +27,7 @@ BG_SIZE = (452, 800)  # shown at 1.42 it fills the 640 x 1136 screen
 ICON_SIZE = 128
 ICON2_SIZE = 200
 PIC_SIZE = (420, 600)
+PIC_VIEW = (60, 60, 480, 686)  # the half-length picture's part of figure space
 
 
 def avatar_svg(L, size, viewbox, round_ring):
@@ -86,7 +87,7 @@ def main():
         os.makedirs(os.path.dirname(out(row["icon"])), exist_ok=True)
         png_to_jpg(os.path.join(work, "icon.png"), out(row["icon"]))
         rasterize(avatar_svg(L, ICON2_SIZE, (135, 130, 330, 330), True), os.path.join(work, "icon2.svg"), out(row["icon2"]))
-        rasterize(figure_svg(L, PIC_SIZE, (60, 60, 480, 686)), os.path.join(work, "pic.svg"), out(row["pic"]))
+        rasterize(figure_svg(L, PIC_SIZE, PIC_VIEW), os.path.join(work, "pic.svg"), out(row["pic"]))
 
         folder = out(row["play_animation"])
         scene_id = params.get("scene")

@@ -31,17 +31,18 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from svgkit import FONT  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import build_character  # noqa: E402
 import face_check  # noqa: E402
 
 GRID = 14
 # On the first template cast the closest pairs were about 3.6; with five men in near-identical
 # combed short cuts the closest was 7.1; the cast of distinct hairstyles measures 7.9 at its closest.
 MIN_DISTANCE = 7.5
-# The head without the portrait's background: crop of the 420 x 600 half-length picture (figure x
-# 140-460, y 100-420: hair, face, collar), over grey, HEAD_GRID x HEAD_GRID cells. Five men in
+# The head without the portrait's background: the half-length picture's HEAD_BOX of figure space
+# (x, y, size: hair, face, collar), over grey, HEAD_GRID x HEAD_GRID cells. Five men in
 # combed short cuts measured 1.1 to 4.4 apart (and two women with the same low ponytail 3.6); the
 # cast of distinct hairstyles measures 6.3 at its closest. 5.5 sits between the two.
-HEAD_BOX = (70, 35, 280, 280)
+HEAD_BOX = (140, 100, 320)
 HEAD_GRID = 12
 MIN_HEAD = 5.5
 # The three expressions (Standby, Shy, Nothappy) over the face at phone size: the mean CIELAB
@@ -59,8 +60,11 @@ def cells(path):
 
 def head_cells(path):
     """HEAD_GRID x HEAD_GRID cells of the half-length picture's head over grey."""
-    x, y, w, h = HEAD_BOX
-    return grey_cells(path, f"crop={w}:{h}:{x}:{y}", w, HEAD_GRID)
+    vx, vy, vw, _ = build_character.PIC_VIEW
+    k = build_character.PIC_SIZE[0] / vw
+    x, y, size = HEAD_BOX
+    px, py, n = round((x - vx) * k), round((y - vy) * k), round(size * k)
+    return grey_cells(path, f"crop={n}:{n}:{px}:{py}", n, HEAD_GRID)
 
 
 def grey_cells(path, fit, size, grid):
