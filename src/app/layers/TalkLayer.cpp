@@ -16,6 +16,9 @@ namespace hl {
 namespace {
 
 constexpr const char* kEmptyLayout = "csb/talkempty.csb";
+// The list starts 188 above the screen's bottom: over the tab bar's 100, the band a phone's
+// banner advert takes.
+constexpr float kBannerBand = 88;
 
 }  // namespace
 
@@ -36,7 +39,8 @@ void TalkLayer::buildPage() {
     if (list_.empty()) {
         buildEmpty();
     } else {
-        lv_ = ListView::create({TalkItem::kWidth, height_});
+        lv_ = ListView::create({TalkItem::kWidth, height_ - kBannerBand});
+        lv_->setPosition(0, kBannerBand);
         lv_->setName("talkList");
         addChild(lv_);
         reloadListView();

@@ -30,6 +30,8 @@ MainScene* currentMainScene = nullptr;
 
 constexpr const char* kHeaderLayout = "csb/mainui.csb";
 constexpr const char* kTabBarLayout = "csb/mainbtns.csb";
+// The design screen's 1136 less the page area's 1010.
+constexpr float kAboveThePages = 126;
 
 // Titles while a tab is selected, and after a sub-screen closes (tab 2 reads "通信录" there).
 const std::array<std::string, 4> kTabTitles{"信息", "通讯录", "发现", "商城"};
@@ -143,13 +145,16 @@ void MainScene::buildTabBar() {
 }
 
 void MainScene::buildPages(const MainPages& pages) {
-    // The page area fills the screen between the tab bar and the header.
+    // The page area stands on the screen's bottom, 1010 high on the design screen and taller by
+    // the screen's extra height: its top 10 lie under the header and its bottom under the tab
+    // bar. A page's content fills the part between the two.
     const float bottom = mainbtns_->getContentSize().height;
     const float height = mainui_->getPositionY() - bottom;
+    const float area = getContentSize().height - kAboveThePages;
     // Only the tabs and the shop's entries turn the pages: no swipes.
-    pv_ = PageView::create({getContentSize().width, height});
+    pv_ = PageView::create({getContentSize().width, area});
     pv_->setName("pageView");
-    pv_->setPosition(0, bottom);
+    pv_->setPosition(0, 0);
     pv_->setSwipeEnabled(false);
     pv_->addScrollEventListener([this](ScrollView*, ScrollView::EventType type) {
         if (type == ScrollView::EventType::AutoscrollEnded) hideOtherPages();
@@ -158,7 +163,7 @@ void MainScene::buildPages(const MainPages& pages) {
     for (int i = 0; i < 4; ++i) {
         auto page = Node::create();
         page->setName("page" + std::to_string(i + 1));
-        page->setContentSize({getContentSize().width, height});
+        page->setContentSize({getContentSize().width, area});
         pv_->addPage(page);
         pages_[i] = page;
     }
@@ -167,6 +172,7 @@ void MainScene::buildPages(const MainPages& pages) {
         if (!make) continue;
         auto content = (*make)(*this, game_, height);
         if (!content) continue;
+        content->setPositionY(content->getPositionY() + bottom);
         pages_[tab - 1]->addChild(content);
         pageContents_[tab - 1] = std::move(content);
     }

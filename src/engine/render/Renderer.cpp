@@ -249,7 +249,8 @@ bool Renderer::coversInOneColour(const DrawList& list, const Drawn& triangle,
 
 // A frame whose differing triangles are all the last frame's, in one clip, moved by the same
 // whole number of rows: the clip's rows that the moved pixels fill correctly (nothing drawn on
-// them but the moved triangles and one-colour backgrounds) are moved, the rest drawn.
+// them but the moved triangles and one-colour rectangles over the whole clip) are moved, the rest
+// drawn.
 std::optional<Renderer::Scroll> Renderer::findScroll(const DrawList& list,
                                                      const PixelRect& damage) const {
     if (!compared_ || !device_.keepsFrame() || drawn_.size() != previous_.size() ||
@@ -289,7 +290,9 @@ std::optional<Renderer::Scroll> Renderer::findScroll(const DrawList& list,
         const Drawn& t = drawn_[i];
         const PixelRect over = intersect(t.box, clip);
         if (empty(over)) continue;
-        if (i < front_ && coversInOneColour(list, t, clip)) continue;
+        // One colour over the whole clip, below the list or over it (a veil), is the same on
+        // every row.
+        if (coversInOneColour(list, t, clip)) continue;
         blocked.emplace_back(over.y, over.y + over.h);
         blocked.emplace_back(over.y + by, over.y + over.h + by);
     }

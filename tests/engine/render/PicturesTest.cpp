@@ -176,6 +176,45 @@ TEST(Textures, FromFilesDropTheirPixelsOnceUploadedAndReadThemAgainWhenTheDevice
     EXPECT_EQ(fromFile->image().at(0, 0)[0], 1);
 }
 
+// A picture of a later screen is registered by the size its packed copy gives and read when it
+// is first drawn; without a current packed copy its size costs the whole picture.
+TEST(Textures, RegisteredByTheirSizeReadTheirPixelsWhenFirstDrawn) {
+    TempDir dir;
+    const Image picture = pattern(24, 12, 41);
+    ASSERT_TRUE(savePng(picture, dir.file("later.png")));
+    setAge(dir.file("later.png"), 10);
+    writeBytes(dir.file("later.png.rgbz"), packImage(picture, 3));
+    ASSERT_TRUE(savePng(pattern(6, 4, 9), dir.file("plain.png")));
+
+    auto later = loadImageSize(dir.file("later.png"));
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->width, 24);
+    EXPECT_EQ(later->height, 12);
+    EXPECT_TRUE(later->pixels.empty());
+    auto plain = loadImageSize(dir.file("plain.png"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->pixels, pattern(6, 4, 9).pixels);
+    writeBytes(dir.file("cut.png.rgbz"), {'R', 'G', 'B'});
+    ASSERT_TRUE(savePng(picture, dir.file("cut.png")));
+    setAge(dir.file("cut.png"), 10);
+    auto cut = loadImageSize(dir.file("cut.png"));  // a damaged copy: the picture itself
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->pixels, picture.pixels);
+
+    FileUtils files(dir.str());
+    TextureCache cache(files);
+    TexturePtr tex = cache.add("later.png", std::move(*later), dir.file("later.png"));
+    EXPECT_FALSE(tex->holdsPixels());
+    EXPECT_EQ(tex->width(), 24);
+    auto device = createNullRenderDevice(64, 64);
+    Renderer renderer(*device);
+    renderer.setView(1, 64);
+    renderer.submit(frameOf({tex.get()}), {0, 0, 0});
+    EXPECT_EQ(device->texturesCreated(), 1u);
+    EXPECT_FALSE(tex->holdsPixels());                // on the device, let go again
+    EXPECT_EQ(tex->image().pixels, picture.pixels);  // the file's pixels
+}
+
 TEST(Textures, WhoseFileWentAwayComeBackTransparentNotAsACrash) {
     TempDir dir;
     ASSERT_TRUE(savePng(pattern(6, 4, 5), dir.file("gone.png")));

@@ -311,18 +311,20 @@ TEST(Render, AFrameDrawsAgainOnlyWhatChangedWithThePixelsOfAWholeFrame) {
     }
 }
 
-// A list dragged by whole rows keeps the last frame's pixels, moved, wherever only it and a
-// background of one colour are drawn; what lies on those rows otherwise is drawn again.
+// A list dragged by whole rows keeps the last frame's pixels, moved, wherever only it and one
+// colour over the whole list (below it or above it) are drawn; what else lies on those rows is
+// drawn again.
 TEST(Render, AScrolledListMovesItsPixelsWhereOnlyItAndOneColourAreDrawn) {
     struct Case {
         const char* what;
-        bool pictureUnder, barOver;
+        bool pictureUnder, barOver, veilOver;
         bool moves;
     };
     const Case cases[] = {
-        {"over one colour", false, false, true},
-        {"under a bar across its top", false, true, true},
-        {"over a picture", true, false, false},  // its rows would move with the list
+        {"over one colour", false, false, false, true},
+        {"under a bar across its top", false, true, false, true},
+        {"under a veil over the screen", false, false, true, true},
+        {"over a picture", true, false, false, false},  // its rows would move with the list
     };
     Image picture(64, 64);
     for (int y = 0; y < 64; ++y)
@@ -364,6 +366,7 @@ TEST(Render, AScrolledListMovesItsPixelsWhereOnlyItAndOneColourAreDrawn) {
             bar->setPosition(0, 970);
             scene->addChild(bar);
         }
+        if (c.veilOver) scene->addChild(LayerColor::create({0, 0, 0, 120}));
         bed.render();
         int moved = 0;
         for (const float step : {37.f, 12.f, -23.f, -1.f}) {
