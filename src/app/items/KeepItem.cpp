@@ -124,11 +124,11 @@ void KeepItem::showTxt(bool animated) {
     auto frame = bindNode<ImageView>(*look, "helpBubble");
     auto title = bindNode<Label>(*look, "bubbleTitle");
     auto body = bindNode<Label>(*look, "bubbleBody");
+    const float floorY = bindNode<Node>(*look, "bubbleBodyFloor")->getPositionY();
     frame->removeFromParent();
     title->setString(title->getString() + std::to_string(liking.date));
     // The bubble keeps its size unless the text reaches below its floor; then it grows upwards,
     // its texts keeping their distance from the top.
-    const float floorY = bindNode<Node>(*look, "bubbleBodyFloor")->getPositionY();
     const float bodyBottom = body->getPositionY() - body->getContentSize().height;
     if (const float extra = floorY - bodyBottom; extra > 0) {
         const Size size = frame->getContentSize();

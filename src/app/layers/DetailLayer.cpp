@@ -21,11 +21,10 @@ constexpr const char* kLayout = "csb/detail.csb";
 constexpr const char* kChat = "发消息";
 constexpr const char* kNotYet = "攻略后才能看哦！";
 constexpr Color3B kPressedTint{200, 200, 200};
-constexpr float kPicSide = 150;
-constexpr float kSpaceSide = 120;
-
-// A picture button showing `picture` at `side` units, whatever the picture's size.
-void showPicture(Button& button, const std::string& picture, float side) {
+// A picture button showing `picture` at the width the file gives the button, whatever the
+// picture's size.
+void showPicture(Button& button, const std::string& picture) {
+    const float side = button.getContentSize().width;
     button.loadTextures(picture, picture);
     const Size own = button.getContentSize();
     if (own.width > 0) button.setScale(side / own.width);
@@ -50,14 +49,14 @@ void DetailLayer::fill() {
     const ContentTables* tables = game_.content().tables();
     const CharacterRow* row = tables ? tables->character(role_ + std::to_string(chatId_)) : nullptr;
     pic_ = bindNode<Button>(*layout_, "picBtn").get();
-    showPicture(*pic_, row ? row->icon : "", kPicSide);
+    showPicture(*pic_, row ? row->icon : "");
     onTap(*pic_, [this] { openIntro(); });
     bindNode<Label>(*layout_, "nameText")
         ->setString(row ? row->name : role_ + std::to_string(chatId_));
     bindNode<Label>(*layout_, "jobText")->setString(row ? row->job : "");
     bindNode<Label>(*layout_, "signText")->setString(row ? row->sign : "");
     auto space = bindNode<Button>(*layout_, "spaceBtn");
-    showPicture(*space, row ? row->icon2 : "", kSpaceSide);
+    showPicture(*space, row ? row->icon2 : "");
     onTap(*space, [this] { openSpace(); });
     // The whole row opens the space as well.
     if (auto* spaceRow = layout_->findByName("spaceRow")) onTap(*spaceRow, [this] { openSpace(); });

@@ -23,10 +23,9 @@ namespace hl {
 namespace {
 
 constexpr const char* kDetailLayout = "csb/friendinfodetail.csb";
+constexpr const char* kFrameLayout = "csb/likingframe.csb";  // the liking degree explained
 constexpr const char* kTxtLead = "当前愉悦度：";
 constexpr const char* kTxtTail = "%\n愉悦度会在每天的八点刷新重置，\n在20%~60%的范围内随机。";
-constexpr Size kTxtFrame{386, 114};
-constexpr float kMarkerStep = 153;
 constexpr float kLightShift = 18;
 
 }  // namespace
@@ -117,17 +116,12 @@ void FriendInfo::refreshContacts() {
 void FriendInfo::showTxt(bool autoDismiss) {
     hideTxt();
     if (!ldTbl_) return;
-    auto frame = ImageView::create("#guide_frame.png");
-    frame->setName("likingFrame");
-    frame->setScale9Enabled(true);
-    frame->setContentSize(kTxtFrame);
-    frame->setCascadeOpacityEnabled(true);
-    auto text = Label::create(kTxtLead + std::to_string(ldTbl_->degree) + kTxtTail, 22,
-                              {kTxtFrame.width - 20, 0}, TextHAlign::Center);
-    text->setName("likingFrameText");
-    text->setTextColor(kBodyText);
-    text->setPosition(kTxtFrame.width / 2, kTxtFrame.height / 2);
-    frame->addChild(text);
+    auto look = loadScreenLayout(kFrameLayout);
+    auto frame = bindNode<ImageView>(*look, "likingFrame");
+    bindNode<Label>(*look, "likingFrameText")
+        ->setString(kTxtLead + std::to_string(ldTbl_->degree) + kTxtTail);
+    frame->removeFromParent();
+    frame->setCascadeOpacityEnabled(true);  // the text fades with it
     frame->setPosition(bindNode<Node>(*layout_, "likingFramePlace")->getPosition());
     layout_->addChild(frame, 20);
     txtFrame_ = frame;
@@ -159,9 +153,9 @@ void FriendInfo::onBoxClick() {
 void FriendInfo::showDetail(int page) {
     page = std::clamp(page, 0, 2);
     marker_->setVisible(true);
-    if (Node* first = layout_->findByName("tab1"))
-        marker_->setPositionX(first->getPositionX() - marker_->getContentSize().width / 2 +
-                              kMarkerStep * static_cast<float>(page));
+    // Under the chosen tab.
+    if (Node* tab = layout_->findByName("tab" + std::to_string(page + 1)))
+        marker_->setPositionX(tab->getPositionX() - marker_->getContentSize().width / 2);
     if (!detailLayout_) {
         buildDetailPanel();
         gift_->stopAllActions();

@@ -26,7 +26,6 @@ constexpr const char* kPopLayout = "csb/PopLayer.csb";
 constexpr const char* kGainLayout = "csb/giftgain.csb";  // the given gift and its liking gain
 constexpr const char* kFull = "好感度已百分百！";
 constexpr const char* kNotSaved = "礼物没有送出，请稍后再试";
-constexpr Size kPage{580, 360};
 constexpr float kSlotScale = 0.85f;
 constexpr float kSlotSide = 120 * kSlotScale;
 constexpr float kColumnGap = 10;
@@ -74,7 +73,7 @@ void GiftBox::refreshUI() {
     pages_->removeAllPages();
     auto page = Node::create();
     page->setName("boxPage");
-    page->setContentSize(kPage);
+    page->setContentSize(pages_->getContentSize());  // the file's page view
     const auto& owned = game_.app().dm().data().JingPinOwned;
     int index = 0;
     for (const GiftEntry& entry : owned) {
@@ -94,11 +93,12 @@ std::shared_ptr<Node> GiftBox::makeSlot(int index, int id, int count) {
     slot->setName("gift" + std::to_string(id));
     slot->setScale(kSlotScale);
     slot->setTouchEnabled(true);
+    const Size page = pages_->getContentSize();
     const float pitchX = kSlotSide + kColumnGap;
-    const float x0 = (kPage.width - (5 * kSlotSide + 4 * kColumnGap)) / 2 + kSlotSide / 2;
+    const float x0 = (page.width - (5 * kSlotSide + 4 * kColumnGap)) / 2 + kSlotSide / 2;
     slot->setPosition(
         x0 + static_cast<float>(column) * pitchX,
-        kPage.height - kSlotSide / 2 - 8 - static_cast<float>(row) * (kRowGap + kSlotSide));
+        page.height - kSlotSide / 2 - 8 - static_cast<float>(row) * (kRowGap + kSlotSide));
     const Size own = slot->getContentSize();
     if (gift) {
         auto pic = addSprite(*slot, "#" + gift->src,

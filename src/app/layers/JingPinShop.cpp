@@ -22,8 +22,6 @@ constexpr const char* kOwnedTail = "件";
 constexpr const char* kNotEnough = "不够钻石兑换";
 constexpr const char* kBought = "购买成功";
 
-// The header of the main screen stays above the sub-screen.
-constexpr float kHeaderHeight = 136;
 constexpr float kTopSpacer = 1;
 constexpr float kBottomSpacer = 30;
 
@@ -41,17 +39,18 @@ JingPinShop::JingPinShop(GameContext& game, MainScene* main, float height)
     setContentSize({640, height});
     layout_ = loadLayout("csb/jingpinshop.csb");
     addChild(layout_);
-    layout_->fitToHeight(height);  // the background stays centred on taller screens
-    buildRows(height - kHeaderHeight);
+    // The background stays centred on taller screens; the list, under the main screen's header,
+    // takes the extra height.
+    layout_->fitToHeight(height);
+    buildRows();
 }
 
-void JingPinShop::buildRows(float listHeight) {
+void JingPinShop::buildRows() {
     list_ = layout_->findByName<ListView>("shopList");
     if (!list_) {
         logLine("JingPinShop", "build", "csb/jingpinshop.csb has no shopList");
         return;
     }
-    list_->setContentSize({list_->getContentSize().width, listHeight});
     const ContentTables* tables = game_.content().tables();
     if (!tables) return;
     list_->pushBackCustomItem(spacer(kTopSpacer));

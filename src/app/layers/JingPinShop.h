@@ -34,7 +34,7 @@ class JingPinShop : public Node, public MainPage {
     [[nodiscard]] const char* typeName() const override { return "JingPinShop"; }
 
   private:
-    void buildRows(float listHeight);
+    void buildRows();
     std::shared_ptr<Node> makeRow(const GiftItem& gift);
     void showOwned(Label& label, int count);
 

@@ -6,6 +6,7 @@
 #include "app/MyApp.h"
 #include "app/items/ContentTables.h"
 #include "app/network/HttpRequest.h"
+#include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/layout/Layout.h"
 #include "engine/node/Label.h"
@@ -59,13 +60,13 @@ void LoginLayer::bindSound() {
     soundNode_ = layout_->findByName("soundNode");
     soundTxt_ = layout_->findByName<Label>("soundTxt");
     if (soundNode_) knobPos_ = soundNode_->getPosition();
+    knobOffPos_ = bindNode<Node>(*layout_, "soundNodeOff")->getPosition();
     showSound(game_.save().getSoundEnable());
     if (soundBtn_) onTap(*soundBtn_, [this] { onSoundBtn(); });
 }
 
 void LoginLayer::showSound(bool on) {
-    if (soundNode_)
-        soundNode_->setPosition(on ? knobPos_ : Vec2{knobPos_.x - kKnobShift, knobPos_.y});
+    if (soundNode_) soundNode_->setPosition(on ? knobPos_ : knobOffPos_);
     if (soundTxt_) soundTxt_->setString(on ? "开" : "关");
     if (soundBtn_) soundBtn_->loadTexture(on ? "#bg_switch.png" : "#bg_switch_off.png");
 }
@@ -100,9 +101,10 @@ void LoginLayer::bindProfile() {
     showPortrait();
     if (auto* face = layout_->findByName("faceBtn")) onTap(*face, [this] { showFaceSelect(); });
     note_ = layout_->findByName("note");
+    noteBoyPos_ = bindNode<Node>(*layout_, "noteBoy")->getPosition();
     if (note_) {
         notePos_ = note_->getPosition();
-        if (role_ == "boy") note_->setPosition(notePos_.x + kNoteShift, notePos_.y);
+        if (role_ == "boy") note_->setPosition(noteBoyPos_);
         markNote();
     }
     if (auto* boy = layout_->findByName("boyBtn")) onTap(*boy, [this] { onBoyBtn(); });
@@ -130,7 +132,7 @@ void LoginLayer::onBoyBtn() {
 }
 
 void LoginLayer::onGirlBtn() {
-    if (note_) note_->setPosition(notePos_.x + kNoteShift, notePos_.y);
+    if (note_) note_->setPosition(noteBoyPos_);
     role_ = "boy";
     markNote();
 }
@@ -198,6 +200,7 @@ void LoginLayer::showFaceSelect() {
     layout->setPosition(0, static_cast<float>(game_.app().offsetY() / 2));
     panel->addChild(layout);
     faceMark_ = layout->findByName("faceMark");
+    faceMarkOffset_ = bindNode<Node>(*layout, "faceMarkOffset")->getPosition();
     for (int i = 1; i <= kFaces; ++i) {
         if (Node* face = layout->findByName("face" + std::to_string(i)))
             onTap(*face, [this, i] { chooseFace(i); });
@@ -214,7 +217,7 @@ void LoginLayer::chooseFace(int picId) {
     if (!faceMark_ || !faceSelect_) return;
     Node* face = picId == 0 ? nullptr : faceSelect_->findByName("face" + std::to_string(picId));
     faceMark_->setVisible(face != nullptr);
-    if (face) faceMark_->setPosition(face->getPosition().x + 40, face->getPosition().y - 40);
+    if (face) faceMark_->setPosition(face->getPosition() + faceMarkOffset_);
 }
 
 void LoginLayer::closeFaceSelect() {

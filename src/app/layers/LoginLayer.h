@@ -20,15 +20,13 @@ class TextField;
 // The profile and settings panel ("设置"), the main screen's sub-screen opened by its settings
 // button. From the layout "csb/settinglayer.csb": the sound switch ("soundBtn", knob
 // "soundNode", label "soundTxt"), the name field "nameInput", the portrait "pic" on "faceBtn",
-// the partner-sex buttons "boyBtn" (picks girl) and "girlBtn" (picks boy) with the marker "note",
+// the partner-sex buttons "boyBtn" (picks girl) and "girlBtn" (picks boy) with the marker "note"
+// (at the place "noteBoy" for boy; the knob stands at "soundNodeOff" when the sound is off),
 // "saveBtn", the redeem row ("cdkeyField", "cdkeyBtn", caption "cdkeyTitle") and the service
 // line "serviceTxt". Only the sound switch and the portrait are saved at once; the name and the
 // partner sex wait for the save button, which rebuilds the main screen.
 class LoginLayer final : public Node {
   public:
-    static constexpr float kKnobShift = 50;   // the sound knob sits this far left when off
-    static constexpr float kNoteShift = 215;  // the marker sits this far right for boy
-
     explicit LoginLayer(GameContext& game);
     ~LoginLayer() override;
 
@@ -71,6 +69,8 @@ class LoginLayer final : public Node {
     Label* soundTxt_ = nullptr;
     ImageView* soundBtn_ = nullptr;
     Vec2 knobPos_, notePos_;
+    Vec2 knobOffPos_, noteBoyPos_;  // the file's places "soundNodeOff" and "noteBoy"
+    Vec2 faceMarkOffset_;           // the check mark's place from its face ("faceMarkOffset")
     TextField* nameInput_ = nullptr;
     TextField* keyInput_ = nullptr;
     Sprite* pic_ = nullptr;

@@ -8,6 +8,7 @@
 #include "app/layers/CardToast.h"
 #include "app/layers/RoleIntro.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
 #include "engine/core/SceneStage.h"
@@ -88,6 +89,8 @@ void ShakeLayer::bindNodes() {
     video_ = layout_->findByName<Button>("videoBtn");
     videoText_ = layout_->findByName<Label>("videoText");
     shakeBtn_ = layout_->findByName<Button>("shakeBtn");
+    reshakeAloneY_ = bindNode<Node>(*layout_, "reshakeAlonePlace")->getPositionY();
+    cooldownAloneY_ = bindNode<Node>(*layout_, "reshakeCooldownAlonePlace")->getPositionY();
     if (findPanel_) findPanel_->addClickEventListener([this](Widget*) { openCard(); });
     if (reshake_) reshake_->addClickEventListener([this](Widget*) { onReshakeTap(); });
     if (video_) video_->addClickEventListener([this](Widget*) { onVideoTap(); });
@@ -101,7 +104,7 @@ void ShakeLayer::bindNodes() {
     }
 }
 
-void ShakeLayer::setVideoOffer(VideoTap tap, float liftWithout) {
+void ShakeLayer::setVideoOffer(VideoTap tap, float aloneY) {
     videoTap_ = tap;
     if (!video_) return;
     if (videosOn_) {
@@ -111,14 +114,14 @@ void ShakeLayer::setVideoOffer(VideoTap tap, float liftWithout) {
                                                            : kCooldownVideoCaption);
     } else if (video_->isVisible()) {
         video_->setVisible(false);
-        if (reshake_) reshake_->setPositionY(reshake_->getPositionY() + liftWithout);
+        if (reshake_) reshake_->setPositionY(aloneY);
     }
 }
 
 void ShakeLayer::openReady() {
     if (countdown_) countdown_->setVisible(false);
     reshakeTap_ = ReshakeTap::Reshake;
-    setVideoOffer(VideoTap::Reshake, 50);
+    setVideoOffer(VideoTap::Reshake, reshakeAloneY_);
     SaveStore& save = game_.save();
     const long long pending = save.getShakeId(role_);
     const bool valid = pending >= 2 && pending <= 10 &&
@@ -143,7 +146,7 @@ void ShakeLayer::openCooldown(long long remaining) {
     skipCost_ = discovery::skipCost(remaining);
     if (costText_) costText_->setString(std::to_string(skipCost_) + kSkipTail);
     reshakeTap_ = ReshakeTap::Skip;
-    setVideoOffer(VideoTap::Cooldown, 30);
+    setVideoOffer(VideoTap::Cooldown, cooldownAloneY_);
     if (countdown_) {
         countdown_->setVisible(true);
         countdown_->setString(discovery::countdownClock(remaining) + kCountdownTail);
@@ -158,8 +161,9 @@ void ShakeLayer::showFind(int id, long long distance) {
     if (const ContentTables* tables = game_.content().tables())
         row = tables->character(role_ + std::to_string(id));
     if (auto* icon = layout_->findByName<ImageView>("findIcon")) {
+        const Size size = icon->getContentSize();  // the file's, kept for any picture
         icon->loadTexture(row ? row->icon : "");
-        icon->setContentSize({88, 88});
+        icon->setContentSize(size);
     }
     if (findText_) {
         findText_->setString((row ? row->name : role_ + std::to_string(id)) + "\n相距" +
@@ -232,7 +236,7 @@ void ShakeLayer::onPlay() {
             Sequence::create(DelayTime::create(kPanelDelay), ScaleTo::create(kGrow, 1.f)));
     }
     reshakeTap_ = ReshakeTap::Reshake;
-    setVideoOffer(VideoTap::Reshake, 50);
+    setVideoOffer(VideoTap::Reshake, reshakeAloneY_);
     if (costText_) costText_->setString(kReshakeCost);
     if (reshake_) {
         reshake_->stopAllActions();

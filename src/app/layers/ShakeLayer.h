@@ -53,7 +53,9 @@ class ShakeLayer : public Node {
     void openReady();
     void openCooldown(long long remaining);
     void showFind(int id, long long distance);
-    void setVideoOffer(VideoTap tap, float liftWithout);
+    // Shows the video offer under the reshake button, or hides it and moves the button to
+    // `aloneY` (the file's "reshakeAlonePlace" or "reshakeCooldownAlonePlace").
+    void setVideoOffer(VideoTap tap, float aloneY);
     void onReshakeTap();
     void onVideoTap();
     void payReshake();
@@ -86,6 +88,8 @@ class ShakeLayer : public Node {
     Label* countdown_ = nullptr;
     Label* empty_ = nullptr;
     Button* reshake_ = nullptr;
+    float reshakeAloneY_ = 0;
+    float cooldownAloneY_ = 0;
     Label* costText_ = nullptr;
     Button* video_ = nullptr;
     Label* videoText_ = nullptr;

@@ -24,8 +24,6 @@ namespace {
 
 constexpr const char* kShopLayout = "csb/shoplayer.csb";
 constexpr int kFirstCode = 2;
-constexpr float kSubTabRowHeight = 140;
-constexpr float kListGap = 5;  // the lists are 5 shorter than the sub-page area
 // Sub-pages in sub-tab order: the layout's page and list, the frame stem, the touch event.
 struct SubPage {
     const char* page;
@@ -78,16 +76,18 @@ ShopLayer::ShopLayer(GameContext& game, std::string role, ShopHost host, float h
 ShopLayer::~ShopLayer() = default;
 
 void ShopLayer::fitHeight(float height) {
-    // The layout is drawn for a 1136-high screen; taller screens give the lists the extra room.
-    const float area = height - kSubTabRowHeight;
+    // The layout is drawn for the design screen's shop area; taller screens give the extra room to
+    // the background and the page view (their pins, the tab bar on top) and to each page and its
+    // list.
+    const float extra = height - layout_->getContentSize().height;
     layout_->fitToHeight(height);
-    if (Node* bg = layout_->findByName("shopBg")) bg->setContentSize({640, height});
-    if (Node* bar = layout_->findByName("subTabBar")) bar->setPositionY(area);
-    pv_->setContentSize({640, area});
+    auto grow = [extra](Node* node) {
+        const Size size = node->getContentSize();
+        node->setContentSize({size.width, size.height + extra});
+    };
     for (std::size_t i = 0; i < 3; ++i) {
-        if (pages_[i]) pages_[i]->setContentSize({640, area});
-        if (auto* list = layout_->findByName<ListView>(kSubPages[i].list))
-            list->setContentSize({640, area - kListGap});
+        if (pages_[i]) grow(pages_[i]);
+        if (auto* list = layout_->findByName<ListView>(kSubPages[i].list)) grow(list);
     }
 }
 

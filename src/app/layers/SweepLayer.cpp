@@ -7,6 +7,7 @@
 #include "app/layers/CardToast.h"
 #include "app/layers/RoleIntro.h"
 #include "app/scenes/MainScene.h"
+#include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
 #include "engine/node/Label.h"
@@ -72,7 +73,9 @@ void SweepLayer::applyVideoOffer() {
         video->setVisible(false);
         return;
     }
-    if (rescan_) rescan_->setPositionY(rescan_->getPositionY() + 30);
+    // The rescan button moves up to make room for the offer under it.
+    if (rescan_)
+        rescan_->setPositionY(bindNode<Node>(*layout_, "rescanWithVideoPlace")->getPositionY());
     video->addClickEventListener([this](Widget*) {
         game_.globals().vedioResultType = 8;
         game_.app().dm().PlayVideo(1);

@@ -28,8 +28,7 @@ SaveProblemScene::SaveProblemScene(GameContext& game) : game_(game) {
     } else {
         // Only quitting is left: the one button takes the middle.
         fresh->setVisible(false);
-        quit->setPositionX(fresh->getPositionX() +
-                           (quit->getPositionX() - fresh->getPositionX()) / 2);
+        quit->setPosition(bindNode<Node>(*layout, "quitAlonePlace")->getPosition());
     }
     onTap(*quit, [this] {
         if (game_.quitGame) game_.quitGame();

@@ -30,6 +30,7 @@ TEST(LayoutFiles, EachLoadsCleanlyWithTheNodesItsScreenBinds) {
         {"csb/counters.csb", {"smsBtn", "smsText", "diamondBtn", "icon", "diamondText"}},
         {"csb/smspopup.csb", {"smsPopup", "smsPopupNames", "smsPopupAll", "smsPopupNext"}},
         {"csb/keephelp.csb", {"helpBubble", "bubbleTitle", "bubbleBody", "bubbleBodyFloor"}},
+        {"csb/likingframe.csb", {"likingFrame", "likingFrameText"}},
         {"csb/chooseui.csb",
          {"chooseBar", "removeMarker", "arrowBtn", "helpBtn", "optionBtn1", "optionBtn2",
           "optionBtn3", "coverArea", "secondBackBtn"}},

@@ -73,8 +73,9 @@ TEST_F(ProfileScreensTest, PartnerSexAndNameWaitForTheSaveButton) {
     LoginLayer& panel = openPanel();
     EXPECT_EQ(panel.role(), "boy");
     const Vec2 boyMark = bed.findAny("note")->getPosition();
+    EXPECT_EQ(boyMark, bed.findAny("noteBoy")->getPosition());
     ASSERT_TRUE(bed.tap("boyBtn"));  // the left button picks girl
-    EXPECT_EQ(bed.findAny("note")->getPosition().x, boyMark.x - LoginLayer::kNoteShift);
+    EXPECT_LT(bed.findAny("note")->getPosition().x, boyMark.x);
     EXPECT_EQ(bed.save().getRoleSex(), "boy") << "nothing saved before the save button";
     // A listed word is emptied at "return"; an empty field keeps the old name.
     field("nameInput").setString("小坏蛋词");
@@ -133,7 +134,8 @@ TEST_F(ProfileScreensTest, SoundSwitchAndServiceLine) {
     ASSERT_TRUE(bed.tap("soundBtn"));
     EXPECT_FALSE(bed.save().getSoundEnable());
     EXPECT_EQ(bed.findAny("soundTxt")->text(), "关");
-    EXPECT_EQ(bed.findAny("soundNode")->getPosition().x, on.x - LoginLayer::kKnobShift);
+    EXPECT_EQ(bed.findAny("soundNode")->getPosition(), bed.findAny("soundNodeOff")->getPosition());
+    EXPECT_NE(bed.findAny("soundNode")->getPosition(), on);
     ASSERT_TRUE(bed.tap("soundBtn"));
     EXPECT_TRUE(bed.save().getSoundEnable());
     EXPECT_EQ(bed.findAny("soundNode")->getPosition().x, on.x);
