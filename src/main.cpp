@@ -148,7 +148,8 @@ int main(int argc, char** argv) {
             if (!session.running() || !session.game().hasApp()) return std::nullopt;
             return hl::toJson(session.game().app().dm().data());
         });
-        hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->dataDir};
+        hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->autoplayPlayOn,
+                                     cl->dataDir};
         engine.headlessPlayer = [&session, &journal, autoplay](hl::Engine& e, hl::GameHost& host,
                                                                hl::VirtualClock& clock) {
             hl::AutoplayGame game;
