@@ -173,8 +173,9 @@ class Look:
         self.eye_size = float(eyes.get("size", round(jitter.uniform(0.93, 1.05), 2)))
         self.nose = p.get("nose", "bridge" if self.male else "small")
         self.mouth_y = (378.0 if self.male else 374.0) + (self.chin - (422.0 if self.male else 408.0)) * 0.35
-        self.neck_w = 30.0 if self.male else 25.0
-        self.shoulder = 168.0 if self.male else 136.0
+        # Men: a thicker neck and broader shoulders, so the silhouette alone reads as a man.
+        self.neck_w = 36.0 if self.male else 25.0
+        self.shoulder = 178.0 if self.male else 136.0
         # Three-quarter view: the way the face turns (-1 the viewer's left, 1 right, 0 front-on)
         # and what the arms do.
         pose = random.Random(key + ":pose")
@@ -198,6 +199,9 @@ def face_path(L):
     l, r = CX - w, CX + w
     k = FACE_SHAPES[L.face]
     cy, ji, jy, cw, rd = k["corner"], k["jaw_in"], k["jaw_y"], k["chin_w"], k["round"]
+    if L.male:
+        # A man's jaw: the corner set wider and the chin broader and flatter.
+        ji, cw, rd = ji - 5, cw + 7, min(rd, 3)
     t = L.turn
     chin_x = CX + t * CHIN_SHIFT
     left = f"C {pt(l, cy)} {pt(l + ji, jy)} {pt(chin_x - cw, c - 12)}"
@@ -298,10 +302,24 @@ def part_head(L):
             f'<g clip-path="url(#hd_clip)"><path d="M {pt(x, L.chin - 34)} l 9 7" stroke="{L.skin_line}" stroke-width="2" '
             f'stroke-linecap="round" opacity="0.7"/></g>'
         )
-    if L.has("stubble"):
+    if L.has("stubble") or L.has("beard"):
+        # Stubble shades the jaw, chin and upper lip; a beard is the same ground drawn solid in
+        # the hair's colour with a lighter edge, the mouth left clear.
+        beard = L.has("beard")
+        cx, my = CX + L.turn * CHIN_SHIFT, L.mouth_y
+        jaw = (
+            f"M {pt(CX - L.face_w - 4, 330)} Q {pt(CX - L.face_w + 10, L.chin - 14)} {pt(cx, L.chin + 8)} "
+            f"Q {pt(CX + L.face_w - 10, L.chin - 14)} {pt(CX + L.face_w + 4, 330)} "
+            f"Q {pt(CX + L.face_w - 24, my - 4)} {pt(cx + 30, my + 8)} Q {pt(cx, my + 22)} {pt(cx - 30, my + 8)} "
+            f"Q {pt(CX - L.face_w + 24, my - 4)} {pt(CX - L.face_w - 4, 330)} Z"
+        )
+        lip = f"M {pt(cx - 28, my - 6)} Q {pt(cx, my - 22)} {pt(cx + 28, my - 6)} Q {pt(cx, my - 12)} {pt(cx - 28, my - 6)} Z"
+        colour = shade(L.hair, 0.9) if beard else mix(L.hair, L.skin_shadow, 0.35)
+        op = "0.92" if beard else "0.3"
         body += (
-            f'<g clip-path="url(#hd_clip)"><path d="M {pt(CX - 70, 372)} Q {pt(CX, 440)} {pt(CX + 70, 372)} '
-            f'Q {pt(CX, 404)} {pt(CX - 70, 372)} Z" fill="{shade(L.hair, 0.9)}" opacity="0.1"/></g>'
+            f'<g clip-path="url(#hd_clip)" opacity="{op}"><path d="{jaw}" fill="{colour}"/><path d="{lip}" fill="{colour}"/>'
+            + (f'<path d="{jaw}" fill="none" stroke="{L.hair_line}" stroke-width="2.5" opacity="0.6"/>' if beard else "")
+            + "</g>"
         )
     return body
 
@@ -309,8 +327,9 @@ def part_head(L):
 def part_blush(L, shy=False):
     """Cheek blush; the shy one is larger and redder, runs across the nose and has more hatching,
     so that it reads on a phone."""
-    op = (0.55 if L.male else 0.72) if shy else (0.2 if L.male else 0.42)
-    rx, ry, n = (30, 14, 4) if shy else (24, 11, 3)
+    op = (0.55 if L.male else 0.72) if shy else (0.08 if L.male else 0.42)
+    # At rest a man's cheeks carry only a trace of colour and no hatching: pink cheeks read as a girl.
+    rx, ry, n = (30, 14, 4) if shy else (24, 11, 0 if L.male else 3)
     fid = "bl_soft_s" if shy else "bl_soft"
     out = ""
     if shy:
@@ -332,10 +351,10 @@ def part_blush(L, shy=False):
 
 
 def eye_geometry(L):
-    w = (58.0 if L.male else 62.0) * L.eye_size
+    w = (55.0 if L.male else 62.0) * L.eye_size
     h = {"round": 56.0, "almond": 44.0, "narrow": 32.0, "sleepy": 40.0, "sharp": 40.0}.get(L.eye_shape, 48.0)
     if L.male:
-        h *= 0.86
+        h *= 0.78
     h *= L.eye_size
     tilt = L.eye_tilt + {"sharp": -7.0, "almond": -3.0, "sleepy": 3.0}.get(L.eye_shape, 0.0)
     return w, h, tilt
@@ -348,7 +367,7 @@ def one_eye(L, state, uid, glance=0.0):
     w, h, tilt = eye_geometry(L)
     ox, oy = ex - w / 2, ey + 4 + tilt  # outer corner
     ix, iy = ex + w / 2, ey + 6  # inner corner
-    lash_w = (4.2 if L.male else 5.4) * L.eye_size
+    lash_w = (3.4 if L.male else 5.4) * L.eye_size
     lid = L.lash
     if state in ("closed", "happy"):
         if state == "closed":
@@ -421,7 +440,7 @@ def part_eyes(L, state):
 def part_brows(L, state):
     w, h, _ = eye_geometry(L)
     ex = CX - L.eye_dx
-    by = L.eye_y - h / 2 - (14 if L.male else 20)
+    by = L.eye_y - h / 2 - (10 if L.male else 20)
     outer_y, mid_y, inner_y = by + 4, by - 6, by + 2
     if L.brow_shape == "winged":
         outer_y, mid_y = by - 2, by - 8
@@ -436,7 +455,7 @@ def part_brows(L, state):
     elif state == "sad":
         inner_y -= 8
         outer_y += 5
-    thick = (6.5 if L.male else 4.2) * L.brow_thick * (1.2 if state == "angry" else 1.0)
+    thick = (8.5 if L.male else 4.2) * L.brow_thick * (1.2 if state == "angry" else 1.0)
     x0, x1 = ex - w / 2 + 2, ex + w / 2 - 2
     d = f"M {pt(x0, outer_y)} Q {pt(ex - 4, mid_y)} {pt(x1, inner_y)}"
     col = shade(L.hair, 0.8) if luminance(L.hair) < 0.5 else shade(L.hair, 0.55)
@@ -984,7 +1003,7 @@ def back_shape(L):
             f"Q {pt(CX + 40, rb + 12)} {pt(CX, bottom + 4)} Q {pt(CX - 40, bottom + 8)} {pt(CX - w + 10, bottom)} "
             f"C {pt(CX - w - 2, bottom - 40)} {pt(CX - w - 6, 320)} {pt(CX - w + 8, 250)} Z"
         )
-    if style in ("ponytail_high", "ponytail_low", "bun_high", "bun_low", "bun_messy", "pigtails_low", "half_bun"):
+    if style in ("ponytail_high", "ponytail_low", "bun_high", "bun_low", "bun_messy", "pigtails_low", "half_bun", "man_bun"):
         # The skull behind the face; the tail or bun is drawn by part_hair_back.
         w = fw + 18
         return (
@@ -1053,6 +1072,15 @@ def part_hair_back(L):
             for a in (-40, 30, 150):
                 x, y = CX + math.cos(math.radians(a)) * rr, by - math.sin(math.radians(a)) * rr * 0.8
                 out += f'<path d="M {pt(x, y)} q {f(math.cos(math.radians(a)) * 22)} -18 {f(math.cos(math.radians(a)) * 30)} 6" fill="none" stroke="{L.hair_line}" stroke-width="{LINE}" stroke-linecap="round"/>'
+    elif style == "man_bun":
+        # A small knot tied at the crown, set back the way the face turns from, with its band.
+        bx = CX - L.turn * 22
+        bun = f"M {pt(bx - 34, 124)} A 34 28 0 1 1 {pt(bx + 34, 124)} A 34 28 0 1 1 {pt(bx - 34, 124)} Z"
+        out += hair_blob(L, bun, "hbb")
+        out += (
+            f'<path d="M {pt(bx - 26, 146)} Q {pt(bx, 156)} {pt(bx + 26, 146)}" fill="none" '
+            f'stroke="{shade(L.hair, 0.35)}" stroke-width="8" stroke-linecap="round"/>'
+        )
     elif style == "bun_low":
         bun = f"M {pt(CX + 64, 356)} A 46 40 0 1 1 {pt(CX + 150, 356)} A 46 40 0 1 1 {pt(CX + 64, 356)} Z"
         out += hair_blob(L, bun, "hbb")
@@ -1107,6 +1135,10 @@ def part_hair_side(L):
             f'stroke="{shade(L.hair, 0.35)}" stroke-width="9" stroke-linecap="round"/>'
         )
         drawing = hair_blob(L, one, "hst") + tie
+        if L.male:
+            # A man's tail is short and thick: squeezed toward the nape it ends at the collarbone.
+            x0 = CX - L.face_w
+            drawing = f'<g transform="translate({f(x0)} 318) scale(1.3 0.62) translate({f(-x0)} -318)">{drawing}</g>'
         return drawing if sx > 0 else mirror(drawing)
     if style in ("locks", "long_locks"):
         end = 470.0 if style == "locks" else 560.0
@@ -1363,6 +1395,14 @@ def part_body(L):
         f'<path d="M {pt(CX - n, 396)} Q {pt(CX, 432)} {pt(CX + n, 396)} L {pt(CX + n, 380)} L {pt(CX - n, 380)} Z" fill="{L.skin_shadow}" opacity="0.8"/>'
         f'<path d="M {pt(CX - 40, 486)} q 16 6 30 2 M {pt(CX + 40, 486)} q -16 6 -30 2" fill="none" stroke="{L.skin_line}" stroke-width="2" stroke-linecap="round" opacity="0.5"/>'
     )
+    if L.male:
+        # The throat: a deeper shadow under the jaw, an Adam's apple and the neck's side muscles.
+        out += (
+            f'<path d="M {pt(CX - n, 396)} Q {pt(CX, 446)} {pt(CX + n, 396)} L {pt(CX + n, 380)} L {pt(CX - n, 380)} Z" fill="{L.skin_shadow}" opacity="0.6"/>'
+            f'<path d="M {pt(CX - 3, 444)} q 4 -7 8 0" fill="none" stroke="{L.skin_line}" stroke-width="2.2" stroke-linecap="round" opacity="0.55"/>'
+            f'<path d="M {pt(CX - n + 6, 420)} q 10 26 24 40 M {pt(CX + n - 6, 420)} q -10 26 -24 40" fill="none" '
+            f'stroke="{L.skin_line}" stroke-width="2" stroke-linecap="round" opacity="0.35"/>'
+        )
     t = L.top
     neck = t["neck"]
     if neck == "tank" and not L.outer:
