@@ -315,7 +315,7 @@ def part_head(L):
         )
         lip = f"M {pt(cx - 28, my - 6)} Q {pt(cx, my - 22)} {pt(cx + 28, my - 6)} Q {pt(cx, my - 12)} {pt(cx - 28, my - 6)} Z"
         colour = shade(L.hair, 0.9) if beard else mix(L.hair, L.skin_shadow, 0.35)
-        op = "0.92" if beard else "0.3"
+        op = "0.92" if beard else "0.38"
         body += (
             f'<g clip-path="url(#hd_clip)" opacity="{op}"><path d="{jaw}" fill="{colour}"/><path d="{lip}" fill="{colour}"/>'
             + (f'<path d="{jaw}" fill="none" stroke="{L.hair_line}" stroke-width="2.5" opacity="0.6"/>' if beard else "")
