@@ -120,7 +120,6 @@ void FriendInfo::showTxt(bool autoDismiss) {
     bindNode<Label>(*look, "likingFrameText")
         ->setString(kTxtLead + std::to_string(ldTbl_->degree) + kTxtTail);
     frame->removeFromParent();
-    frame->setCascadeOpacityEnabled(true);  // the text fades with it
     frame->setPosition(bindNode<Node>(*layout_, "likingFramePlace")->getPosition());
     layout_->addChild(frame, 20);
     txtFrame_ = frame;
