@@ -18,6 +18,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/fs/DataDirLock.h"
 #include "platform/fs/FileUtils.h"
+#include "platform/module/Module.h"
 #include "platform/settings/Settings.h"
 #include "platform/window/Window.h"
 #include "update/CommandLine.h"
@@ -140,7 +141,8 @@ int main(int argc, char** argv) {
             if (!session.running() || !session.game().hasApp()) return std::nullopt;
             return hl::toJson(session.game().app().dm().data());
         });
-        hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->dataDir};
+        hl::AutoplayOptions autoplay{*cl->autoplaySeed, cl->autoplayDays, cl->autoplayPlayOn,
+                                     cl->dataDir};
         engine.headlessPlayer = [&session, &journal, autoplay](hl::Engine& e, hl::GameHost& host,
                                                                hl::VirtualClock& clock) {
             hl::AutoplayGame game;
@@ -154,6 +156,9 @@ int main(int argc, char** argv) {
             return hl::runAutoplay(autoplay, *journal, std::move(game), e, host, clock);
         };
     }
+    // Until the game's first screen is on, sound and network wait (their libraries are not
+    // mapped by the start).
+    if (cl->layout.empty() && !cl->gallery) hl::holdForStart();
     int code = hl::runEngine(engine, session, virtualClock, files);
     session.shutdown();
     return code;

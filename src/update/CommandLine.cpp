@@ -21,6 +21,7 @@ const char* usageText() {
            "  --layout csb/NAME.csb 单独显示一个布局文件\n"
            "  --autoplay SEED       无窗口自动玩两套角色并检查存档不变量 (配合 --headless)\n"
            "  --days N              自动玩的游戏天数上限 (默认 30; 0: 只检查存档)\n"
+           "  --play-on             两套角色都玩完后继续自动玩到天数上限\n"
            "  --help                显示本帮助\n";
 }
 
@@ -84,6 +85,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                    flag == "--renderer") {
             resDirGiven |= flag == "--res-dir";
             ++i;  // the engine's, with its value
+        } else if (flag == "--play-on") {
+            cl.autoplayPlayOn = true;
         } else if (flag == "--layout") {
             if (!value(cl.layout)) return std::nullopt;
         } else if (flag == "--data-dir") {

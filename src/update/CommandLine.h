@@ -25,6 +25,7 @@ struct CommandLine {
     // --autoplay SEED (headless): the game plays itself; --days N bounds its game days.
     std::optional<unsigned long long> autoplaySeed;
     int autoplayDays = 30;
+    bool autoplayPlayOn = false;  // --play-on: both casts done, it plays on to the day limit
 };
 
 // The last moment --now accepts: the end of the year 9999.

@@ -8,6 +8,7 @@
 #include "engine/widgets/Tap.h"
 #include "platform/http/HttpClient.h"
 #include "platform/log/Log.h"
+#include "platform/module/Module.h"
 #include "update/ModuleArchive.h"
 
 namespace hl {
@@ -106,6 +107,7 @@ void UpdateScene::bindLayout() {
 
 void UpdateScene::onEnter() {
     Scene::onEnter();
+    startIsOver();  // the update check is this start's first work: the network cannot wait
     scheduleUpdate();
     scheduleOnce(
         [this] {

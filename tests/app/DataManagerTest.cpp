@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Globals.h"
+#include "platform/TempDir.h"
 #include "support/TestGame.h"
 
 namespace hl {
@@ -201,6 +202,44 @@ TEST(DataManager, AdRequestsByPlatform) {
         if (p == Platform::Android) expected = {"onLevelComplete 1", "closeBanner 0"};
         if (p == Platform::Linux) expected = {"playSimulatedVideo"};
         EXPECT_EQ(t.shell->calls, expected) << platformName(p);
+    }
+}
+
+// A record an action's commit carried in the save store, left there by a kill before data.dat
+// got it, is the newest: the next start uses it and writes it to data.dat. One that fails the
+// record's check (edited in save.db) is never used.
+TEST(DataManager, AStartUsesTheCarriedRecordOnlyWhenItPassesItsCheck) {
+    test::TempDir dir;
+    FileRecordStore records(dir.str(), "data.dat", "carried-test-key");
+    nlohmann::json onDisk = toJson(GameData::fresh());
+    onDisk["serverId"] = 1;
+    ASSERT_TRUE(records.save(onDisk));
+    nlohmann::json newer = onDisk;
+    newer["serverId"] = 2;
+    struct Case {
+        std::string carried;
+        long long serverId;
+    };
+    std::string forged = records.seal(newer);
+    forged.replace(forged.find("\"serverId\":2"), 12, "\"serverId\":3");
+    const Case cases[] = {{records.seal(newer), 2}, {forged, 1}, {"", 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(records.save(onDisk));
+        VirtualClock clock(test::kNoonDec23);
+        Scheduler scheduler;
+        MemoryKeyValueStore kv;
+        SaveStore save(kv, clock);
+        save.setText(kCarriedRecordKey, c.carried);
+        FakeAnalytics analytics;
+        FakeShell shell;
+        GlobalState globals;
+        test::FixtureContent content;
+        DataManager dm({records, save, clock, scheduler, analytics, shell, globals, content,
+                        Platform::Linux, [](int lo, int) { return lo; }});
+        dm.loadData();
+        EXPECT_EQ(dm.data().serverId, c.serverId) << c.carried.size();
+        EXPECT_EQ(records.load()->value("serverId", 0), c.serverId) << "data.dat follows";
+        EXPECT_EQ(save.getText(kCarriedRecordKey, "?"), "") << "the carried copy is spent";
     }
 }
 

@@ -33,6 +33,9 @@ TEST(CommandLine, AutoplayTakesASeedAndADayLimit) {
     EXPECT_EQ(cl->autoplaySeed, 42u);
     EXPECT_EQ(cl->autoplayDays, 0);
     EXPECT_EQ(parseCommandLine({"--headless", "--autoplay", "0"}, error)->autoplayDays, 30);
+    EXPECT_FALSE(cl->autoplayPlayOn);
+    EXPECT_TRUE(
+        parseCommandLine({"--headless", "--autoplay", "1", "--play-on"}, error)->autoplayPlayOn);
 }
 
 TEST(CommandLine, RejectsBadInputWithAReason) {

@@ -85,6 +85,7 @@ class Run {
     long long acknowledged_ = 0;
     long long invariantChecks_ = 0;
     int idle_ = 0;
+    bool ended_ = false;  // both casts were played to the end (and the run plays on)
 };
 
 bool Run::fail(const std::string& what) {
@@ -268,8 +269,20 @@ int Run::play() {
     while (true) {
         rows = journal_.rows();
         if (Player::castDone(*rows, "girl") && Player::castDone(*rows, "boy")) {
-            summary("both casts played to the end");
-            return 0;
+            if (!options_.playOn) {
+                summary("both casts played to the end");
+                return 0;
+            }
+            // The player goes on: gifts, posts, the days' liking rolls and bad moods.
+            if (!ended_) {
+                ended_ = true;
+                char at[120];
+                std::snprintf(at, sizeof at,
+                              "[Autoplay:cast]: both casts played to the end at step %lld, day "
+                              "%.2f; playing on",
+                              step_, (clock_.now() - startTime_) / kDay);
+                say(at);
+            }
         }
         if (clock_.now() - startTime_ >= options_.days * kDay) {
             summary("the day limit was reached");

@@ -14,7 +14,8 @@ class VirtualClock;
 
 struct AutoplayOptions {
     unsigned long long seed = 1;
-    int days = 30;  // game days at most; 0: the store checked at the start, nothing played
+    int days = 30;        // game days at most; 0: the store checked at the start, nothing played
+    bool playOn = false;  // both casts done, it goes on playing until the day limit
     std::string dataDir;
 };
 

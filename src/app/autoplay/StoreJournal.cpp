@@ -3,6 +3,8 @@
 #include <fstream>
 #include <set>
 
+#include "app/DataManager.h"
+
 namespace hl {
 namespace {
 
@@ -211,11 +213,14 @@ bool JournaledStore::begin() {
 
 bool JournaledStore::commit() {
     inAction_ = false;
-    // What the action changed in the record belongs to it, written to data.dat or not.
+    // What the action changed in the record belongs to it, written to data.dat or not; an
+    // action that carries the whole record (DataManager) makes all of it durable.
+    auto carried = pending_.find(kCarriedRecordKey);
+    const bool carries = carried != pending_.end() && !carried->second.empty();
     for (const auto& [key, value] : recordNow()) {
         auto before = recordAtBegin_.find(key);
         auto acked = record_.find(key);
-        const bool changed = before == recordAtBegin_.end() || before->second != value;
+        const bool changed = carries || before == recordAtBegin_.end() || before->second != value;
         if (changed && (acked == record_.end() || acked->second != value)) pending_[key] = value;
     }
     recordAtBegin_.clear();

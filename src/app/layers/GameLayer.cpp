@@ -112,6 +112,12 @@ void GameLayer::build() {
     list_->jumpToBottom();
 }
 
+// As chat apps do, a minute of talk shows its time once: under its first bubble.
+void GameLayer::groupStamp(Node& stamp, const std::string& time) {
+    if (!time.empty() && time == lastStamp_) stamp.setVisible(false);
+    lastStamp_ = time;
+}
+
 int GameLayer::bubbleCount() const {
     return static_cast<int>(list_->getItemCount()) - 1;
 }
@@ -222,6 +228,7 @@ std::shared_ptr<Node> GameLayer::makeCharacterBubble(const std::string& text,
     stamp->setPosition(126, bottomOfContent - 14);
     stamp->setName("timeText");
     item->addChild(stamp);
+    groupStamp(*stamp, time);
     return item;
 }
 
@@ -295,6 +302,7 @@ std::shared_ptr<Node> GameLayer::makePlayerBubble(const std::string& text,
     stamp->setPosition(514, speech->getPositionY() - 14);
     stamp->setName("timeText");
     item->addChild(stamp);
+    groupStamp(*stamp, time);
     return item;
 }
 

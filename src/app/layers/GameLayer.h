@@ -76,6 +76,7 @@ class GameLayer : public Node {
     void build();
     std::shared_ptr<Node> makeCharacterBubble(const std::string& text, const std::string& time);
     std::shared_ptr<Node> makePlayerBubble(const std::string& text, const std::string& time);
+    void groupStamp(Node& stamp, const std::string& time);
     std::shared_ptr<Node> makeVoiceBubble(Node& item, float top);
     std::shared_ptr<Node> makeSpeech(const std::string& text, bool left, int lines);
     void append(std::shared_ptr<Node> item);
@@ -84,6 +85,7 @@ class GameLayer : public Node {
 
     Deps deps_;
     std::string sex_;
+    std::string lastStamp_;  // the time under the newest bubble that shows one
     int charId_;
     Size view_;
     float fontLineHeight_ = 36;

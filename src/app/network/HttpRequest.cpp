@@ -207,11 +207,16 @@ void HttpRequest::handCDKeyMsg(const json& body) {
         return;
     }
     logRaw("[HttpRequest.handCDKeyMsg]: 兑换成功");
-    DataManager& dm = game_.app().dm();
-    dm.data().cdkeys.push_back(cdkey->get<std::string>());
-    dm.saveData();
-    auto content = body.find("content");
-    if (content != body.end() && content->is_array()) applyRewards(*content);
+    {
+        // One action: the code noted as redeemed (its batch is refused locally from then on) and
+        // its rewards are kept together.
+        SaveStore::Transaction action(game_.save());
+        DataManager& dm = game_.app().dm();
+        dm.data().cdkeys.push_back(cdkey->get<std::string>());
+        dm.saveData();
+        auto content = body.find("content");
+        if (content != body.end() && content->is_array()) applyRewards(*content);
+    }
     game_.runningScene().relaodSmsAndDiaUI();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/runtime/Engine.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/log/Log.h"
+#include "platform/module/Module.h"
 
 namespace hl {
 namespace {
@@ -191,6 +192,7 @@ void LoadingScene::onLoadingFinished() {
     }
     readParticleDefinitions();
     if (game_.save().getFirstLogin()) {
+        startIsOver();  // the first start: the name form needs no hurry
         game_.app().enterScene("FirstLoginScene");
         return;
     }

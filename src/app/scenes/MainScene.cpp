@@ -22,6 +22,7 @@
 #include "engine/widgets/ListView.h"
 #include "engine/widgets/Tap.h"
 #include "platform/log/Log.h"
+#include "platform/module/Module.h"
 
 namespace hl {
 namespace {
@@ -105,6 +106,8 @@ void MainScene::announceFirstFrame() {
     // The start-up measurement (scripts/measure-startup) times the process to this line.
     firstFrameShown_ = true;
     logLine("MainScene", "firstFrame", "主界面第一帧");
+    // The start is over once this frame is out: sound and network load behind the screen.
+    scheduleOnce([] { startIsOver(); }, 0);
 }
 
 MainScene::~MainScene() {

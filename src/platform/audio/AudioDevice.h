@@ -17,9 +17,12 @@ class AudioDevice {
     [[nodiscard]] virtual bool muted() const = 0;
 };
 
-// SDL2_mixer. When no audio device opens (a machine without a sound card) it says so once and
-// carries on muted.
+// SDL2_mixer, from its module (see AudioModule.cpp). When no audio device opens (a machine
+// without a sound card) or the module is missing it says so once and carries on muted.
 std::unique_ptr<AudioDevice> createSdlAudioDevice();
+class Module;
+// The same on the device of another module (tests: a missing one).
+std::unique_ptr<AudioDevice> createModuleAudioDevice(Module& module);
 
 // Plays nothing; counts what it was asked (tests).
 class NullAudioDevice final : public AudioDevice {

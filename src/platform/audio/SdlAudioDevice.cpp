@@ -1,3 +1,5 @@
+// SDL2_mixer's sound device, built as a module of its own: the libraries of its decoders (FLAC,
+// MP3, Opus, MIDI ...) are mapped only once the game wants sound.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -7,21 +9,6 @@
 #include "platform/log/Log.h"
 
 namespace hl {
-
-int NullAudioDevice::playEffect(const std::string& path, bool loop) {
-    lastPath = path;
-    ++played;
-    if (loop) ++playing;
-    return nextId_++;
-}
-
-void NullAudioDevice::stopEffect(int) {
-    if (playing > 0) --playing;
-}
-
-void NullAudioDevice::stopAllEffects() {
-    playing = 0;
-}
 
 namespace {
 
@@ -106,9 +93,15 @@ class SdlAudioDevice final : public AudioDevice {
 };
 
 }  // namespace
+}  // namespace hl
 
-std::unique_ptr<AudioDevice> createSdlAudioDevice() {
-    return std::make_unique<SdlAudioDevice>();
+// The module's entry point (see AudioModule.cpp): the device, open or muted.
+extern "C" __attribute__((visibility("default"))) hl::AudioDevice* hl_create_audio_device() {
+    return new hl::SdlAudioDevice();
 }
 
-}  // namespace hl
+// Called by a thread of the game's that opened the device, before it ends: SDL's data for the
+// thread (its error text) is freed only on request for threads SDL did not make.
+extern "C" __attribute__((visibility("default"))) void hl_audio_thread_ends() {
+    SDL_TLSCleanup();
+}

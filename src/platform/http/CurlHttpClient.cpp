@@ -1,3 +1,5 @@
+// libcurl's client, built as a module of its own: its TLS, Kerberos, LDAP and SSH libraries are
+// mapped only once the game goes on line.
 #include <curl/curl.h>
 
 #include <map>
@@ -165,9 +167,9 @@ class CurlHttpClient final : public HttpClient {
 };
 
 }  // namespace
-
-std::unique_ptr<HttpClient> makeCurlHttpClient() {
-    return std::make_unique<CurlHttpClient>();
-}
-
 }  // namespace hl
+
+// The module's entry point (see HttpModule.cpp).
+extern "C" __attribute__((visibility("default"))) hl::HttpClient* hl_make_http_client() {
+    return new hl::CurlHttpClient();
+}

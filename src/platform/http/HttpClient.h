@@ -56,7 +56,11 @@ class HttpClient {
     [[nodiscard]] virtual std::size_t inFlight() const = 0;
 };
 
-// The desktop backend: libcurl's multi interface.
+// The desktop backend: libcurl's multi interface, from its module (see HttpModule.cpp). Without
+// the module every request ends as not completed, as without a network.
 std::unique_ptr<HttpClient> makeCurlHttpClient();
+class Module;
+// The same on the client of another module (tests: a missing one).
+std::unique_ptr<HttpClient> makeModuleHttpClient(Module& module);
 
 }  // namespace hl

@@ -1,13 +1,11 @@
 #include "platform/image/Image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "platform/image/PackedImage.h"
 #include "platform/log/Log.h"
+#include "platform/module/Module.h"
 
 namespace hl {
 
@@ -25,27 +23,31 @@ std::optional<Image> loadImageSize(const std::string& path, std::string* error) 
     return loadImageFile(path, error);
 }
 
+namespace {
+
+Module& codecModule() {
+    static Module& module = *new Module(HL_IMAGE_MODULE_NAME, HL_IMAGE_MODULE_PATH, "图片解码");
+    return module;
+}
+
+using DecodeImage = bool (*)(const char* path, Image* out, char* error, std::size_t errorSize);
+using SavePng = bool (*)(const Image* image, const char* path);
+
+}  // namespace
+
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) {
-        if (error) *error = IMG_GetError();
+    auto decode = reinterpret_cast<DecodeImage>(codecModule().symbol("hl_decode_image"));
+    if (!decode) {
+        if (error) *error = "no picture decoder: " + codecModule().error();
         return std::nullopt;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!rgba) {
-        if (error) *error = SDL_GetError();
+    Image image;
+    char why[512] = {};
+    if (!decode(path.c_str(), &image, why, sizeof why)) {
+        if (error) *error = why;
         return std::nullopt;
     }
-    Image img(rgba->w, rgba->h);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        std::memcpy(img.at(0, y), static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<std::size_t>(rgba->w) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return img;
+    return image;
 }
 
 bool savePng(const Image& image, const std::string& path) {
@@ -53,20 +55,12 @@ bool savePng(const Image& image, const std::string& path) {
         logLine("Image", "savePng", "empty image, nothing written to " + path);
         return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
-        image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        logLine("Image", "savePng", std::string("cannot wrap pixels: ") + SDL_GetError());
+    auto save = reinterpret_cast<SavePng>(codecModule().symbol("hl_save_png"));
+    if (!save) {
+        logLine("Image", "savePng", "no picture writer, nothing written to " + path);
         return false;
     }
-    int rc = IMG_SavePNG(s, path.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        logLine("Image", "savePng", "cannot write " + path + ": " + IMG_GetError());
-        return false;
-    }
-    return true;
+    return save(&image, path.c_str());
 }
 
 void blit(Image& dst, const Image& src, int x, int y) {

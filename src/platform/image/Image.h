@@ -33,7 +33,7 @@ std::optional<Image> loadImageFile(const std::string& path, std::string* error =
 // packed copy tells it; otherwise the whole picture as loadImageFile reads it.
 std::optional<Image> loadImageSize(const std::string& path, std::string* error = nullptr);
 
-// Decodes a PNG or JPEG file itself (SDL_image), never its packed copy.
+// Decodes a PNG or JPEG file itself (SDL_image, from its module), never its packed copy.
 std::optional<Image> decodeImageFile(const std::string& path, std::string* error = nullptr);
 
 // Writes a PNG; false (and a console line) on failure.

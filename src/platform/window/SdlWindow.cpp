@@ -1,5 +1,4 @@
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +23,6 @@ SdlSystem::SdlSystem(bool headless) {
         logLine("SDL", "init", SDL_GetError());
         return;
     }
-    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     // Phones shake through their accelerometer; a headless run gets its samples from the script.
     if (!headless) openAccelerometers();
     ok_ = true;
@@ -32,7 +30,6 @@ SdlSystem::SdlSystem(bool headless) {
 
 SdlSystem::~SdlSystem() {
     if (!ok_) return;
-    IMG_Quit();
     SDL_Quit();
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/DataManager.h"
 #include "app/GameData.h"
 #include "app/autoplay/Invariants.h"
 #include "app/autoplay/StoreJournal.h"
@@ -132,13 +133,21 @@ TEST(AutoplayJournal, TheRecordsFieldsAreAcknowledgedWithTheActionThatChangedThe
     store.set("diamondsnums", "70");
     record["Appraisal"] = 2;
     store.commit();
+    record["serverId"] = 5;  // changed before the next action, its own save put off
+    store.begin();           // which carries the whole record with its commit
+    store.set(kCarriedRecordKey, "sealed record");
+    store.commit();
+    store.set(kCarriedRecordKey, "");
 
     const JournalReplay replay = replayJournal(path);
-    EXPECT_EQ(replay.actions, 3);
+    EXPECT_EQ(replay.actions, 5);
+    EXPECT_EQ(replay.acknowledged.at("data.dat:serverId"), "5");
     EXPECT_EQ(replay.acknowledged.at("data.dat:JingPinOwned"), R"([{"id":1,"num":1}])");
     EXPECT_EQ(replay.acknowledged.at("data.dat:Appraisal"), "2");
     StoreRows files = recordRows(written.stored);
     files["diamondsnums"] = "70";
+    files[kCarriedRecordKey] = "";
+    files["data.dat:serverId"] = "5";
     EXPECT_EQ(checkAgainstJournal(replay, files).lost,
               std::vector<std::string>{"data.dat:Appraisal"});
     files["data.dat:Appraisal"] = "2";

@@ -7,6 +7,7 @@
 
 #include "app/GameData.h"
 #include "app/items/ContentTables.h"
+#include "app/network/HttpRequest.h"
 #include "app/rules/Gifts.h"
 #include "platform/shell/Shell.h"
 #include "support/TestGame.h"
@@ -55,6 +56,20 @@ TEST(KilledActions, AnActionOverBothFilesIsKeptWholeOrNotAtAllWhereverItStops) {
              const int appraisal = t.dm().data().Appraisal;
              if (diamonds == 560 && appraisal == 2) return true;
              if (diamonds == 500 && appraisal == 1) return false;
+             return std::nullopt;
+         }},
+        {"a code redeemed", [](test::TestGame&) {},
+         [](test::TestGame& t) {
+             t.game->httpRequest().handCDKeyMsg(
+                 {{"success", true},
+                  {"cdkey", "QA42-1"},
+                  {"content", nlohmann::json::array({{{"type", "jewel"}, {"num", 10}}})}});
+         },
+         [](test::TestGame& t) -> std::optional<bool> {
+             const long long diamonds = t.save().getDiamondsNums();
+             const bool noted = t.dm().data().cdkeys == std::vector<std::string>{"QA42-1"};
+             if (diamonds == 510 && noted) return true;
+             if (diamonds == 500 && t.dm().data().cdkeys.empty()) return false;
              return std::nullopt;
          }},
     };

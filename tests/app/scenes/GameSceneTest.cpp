@@ -132,6 +132,29 @@ TEST_F(GameSceneTest, AFailedDateStartsTheCountdownAndReturnsToTheList) {
     EXPECT_EQ(bed.app().runningSceneName(), "MainScene");
 }
 
+// A minute of talk shows its time once, under its first bubble, as the transcript is rebuilt
+// and as it grows.
+TEST_F(GameSceneTest, TimeStampsShowOncePerMinuteOfTalk) {
+    bed.save().setText("girlprocess2", "1#2#5#6#9");
+    bed.save().setText("girltimeprocess2", "12:00#12:00#12:01#12:01#12:01");
+    bed.save().setCurIndexByNPC("girl", "curIndex2", 9);
+    bed.open(2);
+    ListView& list = scene().transcript().list();
+    auto shown = [&] {
+        std::string out;
+        for (std::size_t i = 0; i + 1 < list.getItemCount(); ++i) {
+            Node* stamp = list.getItem(i)->getChildByName("timeText");
+            out += stamp && stamp->isVisible() ? stamp->text() + " " : std::string("- ");
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(), "12:00 - 12:01 - - ");
+    send(1);  // sent at the virtual clock's minute, not 12:01: a new minute shows its time
+    const std::string after = shown();
+    EXPECT_EQ(after.substr(0, 18), "12:00 - 12:01 - - ");
+    EXPECT_NE(after.substr(18), "- ");
+}
+
 TEST_F(GameSceneTest, StageTenPicksTheClosingLineByTheNewImpression) {
     struct Case {
         int button;

@@ -155,6 +155,15 @@ TEST_F(MainScreensTest, LoadingGoesToFirstLoginThenToTheMainScreenOnASecondStart
             EXPECT_TRUE(bed.logged(path)) << "no console line for " << path;
         }
     }
+    // A picture the main screen does not show at first: its size known, its pixels read when it
+    // is first drawn.
+    auto later = bed.engine().textures().find("Ani/singleAni/skeleton.png");
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->holdsPixels());
+    EXPECT_GT(later->width(), 0);
+    EXPECT_EQ(later->image().pixels.size(),
+              static_cast<std::size_t>(later->width()) * later->height() * 4);
+    EXPECT_FALSE(bed.logged("[Texture:reload]"));
     for (const auto& call : bed.shell->calls)  // no banner during a first start's loading
         EXPECT_EQ(call.find("dvert"), std::string::npos) << call;
     bed.save().setFirstLogin(false);
