@@ -3,7 +3,9 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstring>
+#include <future>
 #include <map>
+#include <mutex>
 #include <optional>
 
 #include "platform/font/Font.h"
@@ -135,9 +137,7 @@ class TtfLibrary final : public FontLibrary {
     std::map<std::pair<std::string, int>, std::shared_ptr<OpenFont>> open_;
 };
 
-}  // namespace
-
-std::vector<FontFile> findSystemFonts() {
+std::vector<FontFile> lookUpSystemFonts() {
     std::vector<FontFile> out;
     if (!FcInit()) return out;
     auto addUnique = [&](std::optional<FontFile> f) {
@@ -153,6 +153,25 @@ std::vector<FontFile> findSystemFonts() {
     addUnique(match("DejaVu Sans", "DejaVu"));
     FcFini();  // the answer is all we keep; fontconfig's caches go
     return out;
+}
+
+// The one look-up of the run: fontconfig reads its configuration files each time it starts.
+std::shared_future<std::vector<FontFile>> systemFonts(std::launch how) {
+    static std::mutex mutex;
+    static std::shared_future<std::vector<FontFile>> answer;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!answer.valid()) answer = std::async(how, lookUpSystemFonts).share();
+    return answer;
+}
+
+}  // namespace
+
+void findSystemFontsAhead() {
+    (void)systemFonts(std::launch::async);
+}
+
+std::vector<FontFile> findSystemFonts() {
+    return systemFonts(std::launch::deferred).get();
 }
 
 std::unique_ptr<FontLibrary> createTtfFontLibrary() {
