@@ -12,10 +12,13 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/autoplay/JournalKeeper.h"
 #include "app/items/ContentSource.h"
+#include "app/items/ContentTables.h"
 #include "app/scenes/GameScenes.h"
 #include "app/scenes/LoadingScene.h"
 #include "engine/runtime/EngineApp.h"
 #include "platform/clock/Clock.h"
+#include "platform/font/Font.h"
+#include "platform/font/FontCache.h"
 #include "platform/fs/DataDirLock.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/module/Module.h"
@@ -80,6 +83,9 @@ int main(int argc, char** argv) {
             << "[main:window]: 没有可用的显示器 (DISPLAY 未设置); 无窗口运行请加 --headless\n";
         return 1;
     }
+    // The font check below and the engine want the system's fonts: they are looked up meanwhile
+    // (or taken from the last start's answer when the machine's font setup has not changed).
+    hl::findSystemFontsAhead(hl::fontCachePath());
 
     hl::SystemClock wall;
     hl::VirtualClock virtualClock(cl->now.value_or(wall.now()));
@@ -99,8 +105,9 @@ int main(int argc, char** argv) {
     }
     hl::setUpSearchPaths(files, cl->resDir, false);
     files.addSearchPath("res/");
+    std::shared_ptr<const hl::ContentTables> readContent;
     if (!cl->gallery) {
-        if (auto problem = hl::resourceProblem(files, cl->resDir)) {
+        if (auto problem = hl::resourceProblem(files, cl->resDir, &readContent)) {
             std::cerr << "[main:res]: " << *problem << "; 游戏无法启动\n";
             return 1;
         }
@@ -119,6 +126,7 @@ int main(int argc, char** argv) {
     }
 
     hl::GameSession session(*cl, clock);
+    session.setReadContent(readContent);
     if (cl->layout.empty()) {
         session.setSceneSetup(hl::connectGameToEngine);
     } else {

@@ -76,6 +76,7 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
     // With the hot update switched on, the update screen comes first and starts the game when
     // it is done; the game then reads the modules it installed.
     if (stage && options_.layout.empty() && game_->settings().flag("hot_update")) {
+        readContent_.reset();  // the update may bring other tables
         stage->present(std::make_shared<UpdateScene>(
                            *game_, [this] { scheduler_->after(this, 0, [this] { runGame(); }); }),
                        {});
@@ -85,7 +86,9 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
 }
 
 void GameSession::runGame() {
-    content_ = ContentTables::load(game_->files());  // through the search paths: download/ wins
+    // Through the search paths: download/ wins.
+    content_ = readContent_ ? std::move(readContent_) : ContentTables::load(game_->files());
+    readContent_.reset();
     game_->setContent(content_);
     game_->startFreshSave = [this] { startFreshSave(); };
     game_->quitGame = [this] { quitGame(); };

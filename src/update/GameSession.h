@@ -37,6 +37,11 @@ class GameSession final : public GameHost {
     using StoreWrapper = std::function<void(std::unique_ptr<KeyValueStore>& store,
                                             std::unique_ptr<RecordStore>& records)>;
     void setStoreWrapper(StoreWrapper wrapper) { storeWrapper_ = std::move(wrapper); }
+    // Content tables read through the same search paths just before (the start's resource
+    // check): the first game starts on them unless the update screen runs first.
+    void setReadContent(std::shared_ptr<const ContentSource> content) {
+        readContent_ = std::move(content);
+    }
 
     void launch(SceneStage& stage, Scheduler& scheduler) override;
     // The same without an engine (the game's rules run; no scene is shown).
@@ -66,6 +71,7 @@ class GameSession final : public GameHost {
     SceneSetup sceneSetup_;
     StoreWrapper storeWrapper_;
     std::shared_ptr<const ContentSource> content_;
+    std::shared_ptr<const ContentSource> readContent_;
     std::unique_ptr<GameContext> game_;
     SceneStage* stage_ = nullptr;
     Scheduler* scheduler_ = nullptr;

@@ -8,7 +8,8 @@
 
 namespace hl {
 
-std::optional<std::string> resourceProblem(const FileUtils& files, const std::string& resDir) {
+std::optional<std::string> resourceProblem(const FileUtils& files, const std::string& resDir,
+                                           std::shared_ptr<const ContentTables>* read) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path res = fs::absolute(resDir, ec).lexically_normal();
@@ -25,6 +26,7 @@ std::optional<std::string> resourceProblem(const FileUtils& files, const std::st
     if (findSystemFonts().empty()) {
         return "找不到中文字体 (fontconfig: sans:lang=zh-cn); 请安装 fonts-noto-cjk";
     }
+    if (read) *read = std::move(tables);
     return std::nullopt;
 }
 

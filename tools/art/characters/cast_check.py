@@ -36,12 +36,12 @@ import face_check  # noqa: E402
 
 GRID = 14
 # On the first template cast the closest pairs were about 3.6; with five men in near-identical
-# combed short cuts the closest was 7.1; the cast of distinct hairstyles measures 7.9 at its closest.
+# combed short cuts the closest was 7.1; the cast of distinct hairstyles measures 7.8 at its closest.
 MIN_DISTANCE = 7.5
 # The head without the portrait's background: the half-length picture's HEAD_BOX of figure space
 # (x, y, size: hair, face, collar), over grey, HEAD_GRID x HEAD_GRID cells. Five men in
 # combed short cuts measured 1.1 to 4.4 apart (and two women with the same low ponytail 3.6); the
-# cast of distinct hairstyles measures 6.3 at its closest. 5.5 sits between the two.
+# cast of distinct hairstyles measures 6.2 at its closest. 5.5 sits between the two.
 HEAD_BOX = (140, 100, 320)
 HEAD_GRID = 12
 MIN_HEAD = 5.5
