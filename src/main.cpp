@@ -18,6 +18,7 @@
 #include "engine/runtime/EngineApp.h"
 #include "platform/clock/Clock.h"
 #include "platform/font/Font.h"
+#include "platform/font/FontCache.h"
 #include "platform/fs/DataDirLock.h"
 #include "platform/fs/FileUtils.h"
 #include "platform/module/Module.h"
@@ -82,9 +83,9 @@ int main(int argc, char** argv) {
             << "[main:window]: 没有可用的显示器 (DISPLAY 未设置); 无窗口运行请加 --headless\n";
         return 1;
     }
-    // The font check below and the engine want the system's fonts: fontconfig reads its
-    // configuration meanwhile.
-    hl::findSystemFontsAhead();
+    // The font check below and the engine want the system's fonts: they are looked up meanwhile
+    // (or taken from the last start's answer when the machine's font setup has not changed).
+    hl::findSystemFontsAhead(hl::fontCachePath());
 
     hl::SystemClock wall;
     hl::VirtualClock virtualClock(cl->now.value_or(wall.now()));

@@ -7,6 +7,7 @@
 #include "engine/node/Label.h"
 #include "engine/node/Sprite.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Tap.h"
 #include "platform/analytics/Analytics.h"
 
 namespace hl {
@@ -42,7 +43,7 @@ AchievementItem::AchievementItem(GameContext& game, AchievementRules& rules, int
     receiveBtn_ = layout_->findByName<Button>("receiveBtn");
     if (receiveBtn_) {
         receiveBtn_->setName("receiveBtn" + std::to_string(id));
-        receiveBtn_->addClickEventListener([this](Widget*) { onReceiveBtnClick(); });
+        onTap(*receiveBtn_, [this] { onReceiveBtnClick(); });
     }
     initUI(id);
 }

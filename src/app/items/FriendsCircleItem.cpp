@@ -12,6 +12,7 @@
 #include "app/utils/SaveStore.h"
 #include "engine/ui/Shapes.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Tap.h"
 #include "engine/widgets/Widget.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
@@ -85,7 +86,7 @@ void FriendsCircleItem::build(float lineHeight) {
         friend_circle::ageText(now, friend_circle::publishTime(game_.save(), sex_, key_, now)));
 
     likeBtn->setName("likeBtn" + std::to_string(row_));
-    likeBtn->addClickEventListener([this](Widget*) { dianZanBtnClick(); });
+    onTap(*likeBtn, [this] { dianZanBtnClick(); });
     liked_ = game_.save().getCircleDianZan(sex_, key_.id, key_.post);
     if (liked_) showLiked();
 }

@@ -10,6 +10,7 @@
 #include "app/scenes/MainScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Tap.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 
@@ -59,15 +60,14 @@ FindLayer::FindLayer(GameContext& game, MainScene& main, float height)
 
 void FindLayer::bindEntries() {
     auto bind = [this](const char* name, void (FindLayer::*fn)()) {
-        if (auto* w = layout_->findByName<Widget>(name))
-            w->addClickEventListener([this, fn](Widget*) { (this->*fn)(); });
+        if (auto* w = layout_->findByName<Widget>(name)) onTap(*w, [this, fn] { (this->*fn)(); });
     };
     bind("circleEntry", &FindLayer::onFriendBtnClick);
     bind("shakeEntry", &FindLayer::onShakeBtnClick);
     bind("sweepEntry", &FindLayer::onSweepBtnClick);
     bind("jingpinEntry", &FindLayer::onJingPinClick);
     if (auto* game = layout_->findByName<Widget>("gameEntry"))
-        game->addClickEventListener([](Widget*) { showBox(kNoGameText); });
+        onTap(*game, [] { showBox(kNoGameText); });
 }
 
 void FindLayer::showBadges() {

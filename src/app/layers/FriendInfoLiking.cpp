@@ -52,8 +52,7 @@ void FriendInfo::addJoyfulUi() {
     gift_->setOpacity(0);
     gift_->runAction(Sequence::create(DelayTime::create(0.75), FadeIn::create(0.2)));
     showDegree(ldTbl_->degree);
-    if (auto* bg = layout_->findByName<Widget>("likingBg"))
-        bg->addClickEventListener([this](Widget*) { showTxt(true); });
+    if (auto* bg = layout_->findByName<Widget>("likingBg")) onTap(*bg, [this] { showTxt(true); });
     onTapZoom(*gift_, 0.75f / 0.7f, [this] { onBoxClick(); });
 }
 
@@ -121,7 +120,6 @@ void FriendInfo::showTxt(bool autoDismiss) {
     bindNode<Label>(*look, "likingFrameText")
         ->setString(kTxtLead + std::to_string(ldTbl_->degree) + kTxtTail);
     frame->removeFromParent();
-    frame->setCascadeOpacityEnabled(true);  // the text fades with it
     frame->setPosition(bindNode<Node>(*layout_, "likingFramePlace")->getPosition());
     layout_->addChild(frame, 20);
     txtFrame_ = frame;

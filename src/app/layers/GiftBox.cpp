@@ -112,7 +112,7 @@ std::shared_ptr<Node> GiftBox::makeSlot(int index, int id, int count) {
     const Size b = badge->getContentSize();
     addLabel(*badge, std::to_string(count), 24 / kSlotScale, {255, 255, 255, 255},
              {b.width / 2, b.height / 2}, {0.5f, 0.5f}, "giftCount" + std::to_string(id));
-    slot->addClickEventListener([this, id](Widget*) { onClick(id); });
+    onTap(*slot, [this, id] { onClick(id); });
     return slot;
 }
 
@@ -146,9 +146,9 @@ void GiftBox::onClick(int id) {
     pic->setSpriteFrame("#" + gift->src);
     pic->setPosition(pic->getPosition() + Vec2{float(gift->offsetX), float(gift->offsetY)});
     auto close = bindNode<Button>(*pop_, "Button_2");
-    close->addClickEventListener([this](Widget*) { closePop(); });
+    onTap(*close, [this] { closePop(); });
     auto giveButton = bindNode<Button>(*pop_, "Button_3");
-    giveButton->addClickEventListener([this, id](Widget*) { give(id); });
+    onTap(*giveButton, [this, id] { give(id); });
     if (auto* panel = pop_->findByName("popPanel")) {
         panel->setScale(0.6f);
         panel->runAction(EaseBackOut::create(ScaleTo::create(0.15, 1.0f)));

@@ -12,6 +12,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/node/Label.h"
 #include "engine/widgets/Button.h"
+#include "engine/widgets/Tap.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
 
@@ -54,11 +55,11 @@ RoleIntro::RoleIntro(GameContext& game, int charId, std::shared_ptr<TalkItem> ro
     countdownAloneX_ = bindNode<Node>(*layout_, "countdownAlonePlace")->getPositionX();
     startCostX_ = bindNode<Node>(*layout_, "startImageCostPlace")->getPositionX();
     if (startImage_) startPlainX_ = startImage_->getPositionX();
-    if (start_) start_->addClickEventListener([this](Widget*) { onStartTap(); });
+    if (start_) onTap(*start_, [this] { onStartTap(); });
     if (auto* closeBtn = layout_->findByName<Widget>("closeBtn"))
-        closeBtn->addClickEventListener([this](Widget*) { close(); });
+        onTap(*closeBtn, [this] { close(); });
     if (auto* video = layout_->findByName<Widget>("videoBtn"))
-        video->addClickEventListener([this](Widget*) { onVideoTap(); });
+        onTap(*video, [this] { onVideoTap(); });
     fill();
 }
 

@@ -15,6 +15,7 @@
 #include "engine/node/Label.h"
 #include "engine/runtime/Engine.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/widgets/Tap.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
@@ -91,11 +92,11 @@ void ShakeLayer::bindNodes() {
     shakeBtn_ = layout_->findByName<Button>("shakeBtn");
     reshakeAloneY_ = bindNode<Node>(*layout_, "reshakeAlonePlace")->getPositionY();
     cooldownAloneY_ = bindNode<Node>(*layout_, "reshakeCooldownAlonePlace")->getPositionY();
-    if (findPanel_) findPanel_->addClickEventListener([this](Widget*) { openCard(); });
-    if (reshake_) reshake_->addClickEventListener([this](Widget*) { onReshakeTap(); });
-    if (video_) video_->addClickEventListener([this](Widget*) { onVideoTap(); });
+    if (findPanel_) onTap(*findPanel_, [this] { openCard(); });
+    if (reshake_) onTap(*reshake_, [this] { onReshakeTap(); });
+    if (video_) onTap(*video_, [this] { onVideoTap(); });
     if (shakeBtn_) {
-        shakeBtn_->addClickEventListener([this](Widget*) {
+        onTap(*shakeBtn_, [this] {
             if (!detecting_) return;
             shakeBtn_->setVisible(false);
             stopDetection();

@@ -13,6 +13,7 @@
 #include "engine/node/Label.h"
 #include "engine/node/NineSlice.h"
 #include "engine/runtime/Engine.h"
+#include "engine/widgets/Tap.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
@@ -46,7 +47,7 @@ SweepLayer::SweepLayer(GameContext& game, MainScene& main)
     radar_ = layout_->findByName("radar");
     countdown_ = layout_->findByName<Label>("countdownText");
     rescan_ = layout_->findByName<Button>("rescanBtn");
-    if (rescan_) rescan_->addClickEventListener([this](Widget*) { onRescanTap(); });
+    if (rescan_) onTap(*rescan_, [this] { onRescanTap(); });
     if (role_ == "girl") {
         // The girl cast's screen wears the boy skin's button, as the scan art was drawn for it.
         if (rescan_) rescan_->loadTextures(kBoyButton, kBoyButton);
@@ -76,7 +77,7 @@ void SweepLayer::applyVideoOffer() {
     // The rescan button moves up to make room for the offer under it.
     if (rescan_)
         rescan_->setPositionY(bindNode<Node>(*layout_, "rescanWithVideoPlace")->getPositionY());
-    video->addClickEventListener([this](Widget*) {
+    onTap(*video, [this] {
         game_.globals().vedioResultType = 8;
         game_.app().dm().PlayVideo(1);
     });
@@ -174,9 +175,8 @@ void SweepLayer::addFindButton(std::size_t slot, int id, bool animated) {
         pill->addChild(label);
         button->addChild(pill);
     }
-    button->addClickEventListener([this, id](Widget*) {
-        RoleIntro::open(game_, main_, id, nullptr, discovery::CardMode::Unlock);
-    });
+    onTap(*button,
+          [this, id] { RoleIntro::open(game_, main_, id, nullptr, discovery::CardMode::Unlock); });
     if (animated) {
         button->setScale(0);
         button->runAction(

@@ -19,8 +19,9 @@ struct FontFile {
 // are left out; the list may be empty. Looked up once a run (waiting for the look-up started
 // ahead, if any).
 std::vector<FontFile> findSystemFonts();
-// Starts that look-up on a thread of its own, so the start's first call finds it done.
-void findSystemFontsAhead();
+// Starts that look-up on a thread of its own, so the start's first call finds it done; its answer
+// is kept at `cacheFile` for the next start (see FontCache.h; empty: not kept).
+void findSystemFontsAhead(const std::string& cacheFile);
 
 // One face at one pixel size.
 class FontFace {

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/font/Font.h"
+#include "platform/font/FontCache.h"
 #include "platform/log/Log.h"
 
 namespace hl {
@@ -137,7 +138,13 @@ class TtfLibrary final : public FontLibrary {
     std::map<std::pair<std::string, int>, std::shared_ptr<OpenFont>> open_;
 };
 
-std::vector<FontFile> lookUpSystemFonts() {
+// fontconfig's answer, or the one kept at `cache` when nothing it depends on has changed.
+std::vector<FontFile> lookUpSystemFonts(const std::string& cache) {
+    std::string stamp;
+    if (!cache.empty()) {
+        stamp = fontSetupStamp(fontSetupPaths());
+        if (auto kept = readFontCache(cache, stamp)) return *kept;
+    }
     std::vector<FontFile> out;
     if (!FcInit()) return out;
     auto addUnique = [&](std::optional<FontFile> f) {
@@ -152,26 +159,27 @@ std::vector<FontFile> lookUpSystemFonts() {
     addUnique(match("sans:lang=zh-cn", nullptr));
     addUnique(match("DejaVu Sans", "DejaVu"));
     FcFini();  // the answer is all we keep; fontconfig's caches go
+    if (!cache.empty()) writeFontCache(cache, stamp, out);
     return out;
 }
 
 // The one look-up of the run: fontconfig reads its configuration files each time it starts.
-std::shared_future<std::vector<FontFile>> systemFonts(std::launch how) {
+std::shared_future<std::vector<FontFile>> systemFonts(std::launch how, const std::string& cache) {
     static std::mutex mutex;
     static std::shared_future<std::vector<FontFile>> answer;
     std::lock_guard<std::mutex> lock(mutex);
-    if (!answer.valid()) answer = std::async(how, lookUpSystemFonts).share();
+    if (!answer.valid()) answer = std::async(how, lookUpSystemFonts, cache).share();
     return answer;
 }
 
 }  // namespace
 
-void findSystemFontsAhead() {
-    (void)systemFonts(std::launch::async);
+void findSystemFontsAhead(const std::string& cacheFile) {
+    (void)systemFonts(std::launch::async, cacheFile);
 }
 
 std::vector<FontFile> findSystemFonts() {
-    return systemFonts(std::launch::deferred).get();
+    return systemFonts(std::launch::deferred, "").get();
 }
 
 std::unique_ptr<FontLibrary> createTtfFontLibrary() {

@@ -81,6 +81,10 @@ class GameSceneBed {
         stop();
         engine_.reset();
         setLogSink(previousSink_);
+        // A screen that binds a node its layout file lacks works on with a stand-in; in the
+        // packaged files that is a fault (a name changed on one side only).
+        for (const auto& line : log)
+            EXPECT_EQ(line.find("[Layout:bind]"), std::string::npos) << line;
     }
 
     // Builds the game (the record is loaded, the scenes registered) without entering a scene.
