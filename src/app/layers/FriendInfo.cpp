@@ -8,6 +8,8 @@
 #include "app/items/ContentTables.h"
 #include "app/layers/FriendsTutorial.h"
 #include "app/layers/GameEffects.h"
+#include "app/layers/ProfileDetailPanel.h"
+#include "app/layers/ProfilePicture.h"
 #include "app/rules/Contacts.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -21,16 +23,13 @@ namespace hl {
 namespace {
 
 constexpr const char* kLayout = "csb/friendinfo.csb";
-constexpr float kMinScale = 1.42f;
-constexpr float kMaxScale = 3.0f;
-constexpr float kZoomStep = 0.02f;
 constexpr float kPressGrow = 0.75f / 0.7f;  // the buttons' press look
 constexpr Color3B kGrey{150, 150, 150};
 constexpr Color3B kFull{255, 255, 255};
 constexpr std::uint8_t kVeilOpacity = 150;
 constexpr int kAdKindBanner = 3;
 
-// The reaction zones and the drag zone, design units from the bottom left of the screen.
+// The reaction zones, design units from the bottom left of the screen.
 bool inside(Vec2 p, float x0, float x1, float y0, float y1) {
     return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
 }
@@ -52,7 +51,6 @@ FriendInfo::FriendInfo(GameContext& game, std::string sex, int charId)
     if (charId_ <= contacts::kLikingFrom) ldTbl_ = nullptr;
     reactions_ = ldTbl_ && ldTbl_->degree == 100;
     buildPicture();
-    buildDragHandler();
     bindLayout();
     addJoyfulUi();
 }
@@ -68,104 +66,28 @@ std::shared_ptr<FriendInfo> FriendInfo::open(GameContext& game, Node& host, cons
 }
 
 void FriendInfo::buildPicture() {
-    // Everything under the page is covered: touches that reach the back are swallowed.
-    auto back = LayerColor::create({0, 0, 0, 255}, 640, screenHeight_);
-    back->setName("profileBack");
-    addChild(back, -2);
-    blockTouches(*back);
-
-    const std::string folder = row_ ? row_->play_animation : std::string();
-    bg_ = Sprite::create(folder + "bg.png");
-    bg_->setName("profileBg");
-    if (bg_->getContentSize().width <= 0) {
-        auto flat = LayerColor::create({255, 227, 234, 255}, 640 / kMinScale, 1136 / kMinScale);
-        bg_->setContentSize(flat->getContentSize());
-        bg_->addChild(flat, -1);
-    }
-    bg_->setScale(kMinScale);
-    bg_->setPosition(pictureCentre());
-    addChild(bg_, 0);
-    const Size pic = bg_->getContentSize();
-    const Vec2 feet{pic.width / 2 + static_cast<float>(row_ ? row_->animation_offX : 0),
-                    static_cast<float>(row_ ? row_->animation_offY : 0)};
-    figure_ = AnimationNode::create(folder, row_ ? static_cast<float>(row_->scale) : 0.63f);
-    figure_->setName("profileFigure");
-    figure_->setPosition(feet);
-    figure_->play("Standby", true);
-    bg_->addChild(figure_);
-    if (!figure_->hasSkeleton() && row_ && !row_->pic.empty()) {
-        // A character without a figure shows its half-length portrait.
-        auto portrait = Sprite::create(row_->pic);
-        if (float h = portrait->getContentSize().height; h > 0) {
-            portrait->setScale(700.f / h / kMinScale);
-            portrait->setAnchorPoint({0.5f, 0});
-            portrait->setPosition(pic.width / 2, 0);
-            bg_->addChild(portrait);
-        }
-    }
-    if (row_ && !row_->animation2.empty()) {
-        figure2_ = AnimationNode::create(row_->animation2, 0.63f);
-        figure2_->setName("profileFigure2");
-        figure2_->setPosition(feet);
-        figure2_->play("Standby", true);
-        bg_->addChild(figure2_);
-    }
+    picture_ = std::make_unique<ProfilePicture>(*this, row_, screenHeight_);
+    picture_->build();
     veil_ = LayerColor::create({0, 0, 0, kVeilOpacity}, 640, screenHeight_);
     veil_->setName("badMoodVeil");
     veil_->setVisible(false);
     addChild(veil_, 1);
-}
-
-void FriendInfo::buildDragHandler() {
-    auto area = Node::create();
-    area->setName("dragArea");
-    area->setContentSize({640, screenHeight_});
-    addChild(area, 2);
-    auto listener = std::make_shared<TouchListener>();
-    listener->onBegan = [this](const Touch& t) { return touchBegan(t.location); };
-    listener->onMoved = [this](const Touch& t) { touchMoved(t.location); };
-    listener->onEnded = [this](const Touch&) { dragging_ = false; };
-    listener->onCancelled = [this](const Touch&) { dragging_ = false; };
-    area->addTouchListener(listener);
-}
-
-bool FriendInfo::touchBegan(Vec2 at) {
-    if (boxWidget_) return false;
-    if (reactions_) {
+    ProfilePicture::Hooks hooks;
+    hooks.mayDrag = [this] { return boxWidget_ == nullptr; };
+    hooks.onTouchAt = [this](Vec2 at) {
+        if (!reactions_) return;
         if (inside(at, 200, 300, 400, 500)) showShy();
         if (inside(at, 400, 500, 650, 750)) showNothappy();
-    }
-    if (!inside(at, 80, 640 - 20, 220, screenHeight_ - 80)) return false;
-    dragging_ = true;
-    touchStart_ = at;
-    bgStart_ = bg_->getPosition();
-    return true;
-}
-
-void FriendInfo::touchMoved(Vec2 at) {
-    if (!dragging_ || dragSuspended_) return;
-    bg_->setPosition(bgStart_ + (at - touchStart_));
-    clampPicture();
-}
-
-void FriendInfo::clampPicture() {
-    const Size pic = bg_->getContentSize();
-    const float scale = bg_->getScale();
-    const float shiftX = std::max(0.f, (pic.width * scale - 640) / 2);
-    const float shiftY = std::max(0.f, (pic.height * scale - screenHeight_) / 2);
-    const Vec2 centre = pictureCentre();
-    Vec2 p = bg_->getPosition();
-    p.x = std::clamp(p.x, centre.x - shiftX, centre.x + shiftX);
-    p.y = std::clamp(p.y, centre.y - shiftY, centre.y + shiftY);
-    bg_->setPosition(p);
+    };
+    picture_->buildDragArea(std::move(hooks));
 }
 
 Node* FriendInfo::background() const {
-    return bg_.get();
+    return picture_->background();
 }
 
 float FriendInfo::picScale() const {
-    return bg_->getScale();
+    return picture_->scale();
 }
 
 void FriendInfo::bindLayout() {
@@ -222,27 +144,15 @@ void FriendInfo::bindZoom() {
         b->setOpacity(0);
         b->runAction(Sequence::create(DelayTime::create(0.55), FadeIn::create(0.2)));
     }
-    schedule(
-        [this](double) {
-            if (zooming_ != 0) doomPic(zooming_ > 0);
-        },
-        0);
+    schedule([this](double) { picture_->tick(); }, 0);
 }
 
 void FriendInfo::setZooming(int direction) {
-    if (grey_) direction = 0;
-    zooming_ = direction;
-    dragSuspended_ = direction < 0;
+    picture_->setZooming(grey_ ? 0 : direction);
 }
 
 void FriendInfo::doomPic(bool in) {
-    if (in) {
-        bg_->setScale(std::min(kMaxScale, bg_->getScale() + kZoomStep));
-        clampPicture();
-        return;
-    }
-    bg_->setPosition(pictureCentre());
-    bg_->setScale(std::max(kMinScale, bg_->getScale() - kZoomStep));
+    picture_->zoomStep(in);
 }
 
 void FriendInfo::slideIn() {
@@ -279,11 +189,13 @@ void FriendInfo::paintSkin() {
 }
 
 void FriendInfo::showShy() {
-    figure_->play("Shy", false, [f = figure_.get()] { f->play("Standby", true); });
+    AnimationNode& f = picture_->figure();
+    f.play("Shy", false, [&f] { f.play("Standby", true); });
 }
 
 void FriendInfo::showNothappy() {
-    figure_->play("Nothappy", false, [f = figure_.get()] { f->play("Standby", true); });
+    AnimationNode& f = picture_->figure();
+    f.play("Nothappy", false, [&f] { f.play("Standby", true); });
 }
 
 void FriendInfo::setGray() {
@@ -292,11 +204,9 @@ void FriendInfo::setGray() {
         b->setColor(kGrey);
         b->setEnabled(false);
     }
-    zooming_ = 0;
-    dragSuspended_ = false;
+    picture_->setZooming(0);
     veil_->setVisible(true);
-    figure_->setTimeScale(0);
-    if (figure2_) figure2_->setTimeScale(0);
+    picture_->setStill(true);
 }
 
 void FriendInfo::renew() {
@@ -306,8 +216,7 @@ void FriendInfo::renew() {
         b->setEnabled(true);
     }
     veil_->setVisible(false);
-    figure_->setTimeScale(1);
-    if (figure2_) figure2_->setTimeScale(1);
+    picture_->setStill(false);
 }
 
 void FriendInfo::onEnter() {

@@ -8,24 +8,24 @@
 
 namespace hl {
 
-class AnimationNode;
 class Button;
 class GameContext;
 class LabelAtlas;
 class LayerColor;
 class LoadingBar;
-class PageView;
-class Sprite;
+class ProfileDetailPanel;
+class ProfilePicture;
 struct CharacterRow;
 struct LikingDegreeRecord;
 
 // The friend profile ("个人空间") of a dated character, laid over the screen that opened it: the
 // full-size background picture (dragged within its edges, zoomed between 1.42 and 3) with the
 // animated figure, the highest impression with its rank figure, the liking degree bar with the
-// gift button (characters above 15), three detail tabs, chat and share. In bad mood (3 days or
+// gift button (characters above 15), three detail tabs, chat and share. The picture and the detail
+// panel are small parts the page owns (ProfilePicture, ProfileDetailPanel). In bad mood (3 days or
 // more below 60) the page is dimmed, the figure stands still and chat and zoom are locked until a
 // gift lifts the degree to 60. Layouts "csb/friendinfo.csb" and "csb/friendinfodetail.csb".
-// Node names: "friendInfo", "profileBg", "profileFigure", "badMoodVeil", "closeBtn", "chatBtn",
+// Node names: "friendInfo", "badMoodVeil", "closeBtn", "chatBtn",
 // "shareBtn", "zoomInBtn", "zoomOutBtn", "impBar", "impText", "rankText", "likingBar",
 // "likingNum", "giftBtn", "tab1" … "tab3", "tabMarker", "detailPanel", "likingFrame".
 class FriendInfo : public Node {
@@ -79,7 +79,6 @@ class FriendInfo : public Node {
   private:
     // building (FriendInfo.cpp)
     void buildPicture();
-    void buildDragHandler();
     void bindLayout();
     void bindButtons();
     void bindZoom();
@@ -87,16 +86,13 @@ class FriendInfo : public Node {
     void fillImpression();
     // The white buttons' titles and the tab marker in the colours of the cast's skin.
     void paintSkin();
-    bool touchBegan(Vec2 at);
-    void touchMoved(Vec2 at);
-    void clampPicture();
     void setZooming(int direction);
     void close();
     // the liking degree (FriendInfoLiking.cpp)
     void addJoyfulUi();
     void showDegree(int degree);
     void refreshContacts();
-    void buildDetailPanel();
+    void detailClosed();
 
     GameContext& game_;
     std::string sex_;
@@ -106,21 +102,12 @@ class FriendInfo : public Node {
     LikingDegreeRecord* ldTbl_ = nullptr;
     bool reactions_ = false;
     bool grey_ = false;
-    bool dragSuspended_ = false;
-    bool dragging_ = false;
     bool tutorialTold_ = false;
-    int zooming_ = 0;  // +1 in, -1 out, 0 none
-    int detailPage_ = -1;
-    Vec2 touchStart_, bgStart_;
     float screenHeight_ = 1136;
-    // Where the picture rests unzoomed: the middle of the page.
-    [[nodiscard]] Vec2 pictureCentre() const {
-        return {getContentSize().width / 2, screenHeight_ / 2};
-    }
-    std::shared_ptr<Sprite> bg_;
-    std::shared_ptr<AnimationNode> figure_, figure2_;
+    std::unique_ptr<ProfilePicture> picture_;
+    std::unique_ptr<ProfileDetailPanel> detail_;
     std::shared_ptr<LayerColor> veil_;
-    std::shared_ptr<Layout> layout_, detailLayout_;
+    std::shared_ptr<Layout> layout_;
     std::shared_ptr<Node> txtFrame_;
     Node* boxWidget_ = nullptr;
     Button* chat_ = nullptr;
@@ -132,7 +119,6 @@ class FriendInfo : public Node {
     Node* likingLight_ = nullptr;
     Node* likingPercent_ = nullptr;
     Node* marker_ = nullptr;
-    PageView* pages_ = nullptr;
 };
 
 }  // namespace hl

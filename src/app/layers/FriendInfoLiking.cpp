@@ -1,5 +1,5 @@
 // The friend profile's liking degree: the bar and gift button, the explanation frame, a gift's
-// change, and the detail panel of the tabs.
+// change, and the tabs' detail panel.
 #include <algorithm>
 
 #include "app/DataManager.h"
@@ -10,19 +10,18 @@
 #include "app/layers/FriendsTutorial.h"
 #include "app/layers/GiftBox.h"
 #include "app/layers/KeepLayer.h"
+#include "app/layers/ProfileDetailPanel.h"
 #include "app/rules/Gifts.h"
 #include "app/scenes/MainScene.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
 #include "engine/widgets/Button.h"
-#include "engine/widgets/ListView.h"
 #include "engine/widgets/Tap.h"
 
 namespace hl {
 namespace {
 
-constexpr const char* kDetailLayout = "csb/friendinfodetail.csb";
 constexpr const char* kFrameLayout = "csb/likingframe.csb";  // the liking degree explained
 constexpr const char* kTxtLead = "当前愉悦度：";
 constexpr const char* kTxtTail = "%\n愉悦度会在每天的八点刷新重置，\n在20%~60%的范围内随机。";
@@ -154,57 +153,24 @@ void FriendInfo::showDetail(int page) {
     // Under the chosen tab.
     if (Node* tab = layout_->findByName("tab" + std::to_string(page + 1)))
         marker_->setPositionX(tab->getPositionX() - marker_->getContentSize().width / 2);
-    if (!detailLayout_) {
-        buildDetailPanel();
+    if (!detail_) {
+        detail_ = std::make_unique<ProfileDetailPanel>(*layout_, row_, sex_, maxImpression_,
+                                                       [this] { detailClosed(); });
+    }
+    if (detail_->show(page)) {
         gift_->stopAllActions();
         gift_->runAction(FadeOut::create(0.5));
         gift_->setEnabled(false);
-        pages_->setCurrentPageIndex(static_cast<std::size_t>(page));
-    } else {
-        pages_->scrollToPage(static_cast<std::size_t>(page));
     }
-    detailPage_ = page;
 }
 
-void FriendInfo::buildDetailPanel() {
-    detailLayout_ = loadScreenLayout(kDetailLayout);
-    pages_ = bindNode<PageView>(*detailLayout_, "detailPages").get();
-    const Color3B deep = skinColors(sex_).deep;
-    for (const char* title : {"talkTitle", "aboutTitle", "lovesTitle"})
-        bindNode<Label>(*detailLayout_, title)->setTextColor({deep.r, deep.g, deep.b, 255});
-    bindNode<Label>(*detailLayout_, "talkText")->setString(row_ ? row_->talk : "");
-    bindNode<Label>(*detailLayout_, "aboutText")->setString(row_ ? row_->About : "");
-    if (row_) {
-        bindNode<Label>(*detailLayout_, "statsText")
-            ->setString(row_->height + "  " + row_->weight + "  " + row_->constellation +
-                        "  爱好：" + row_->hobby);
+void FriendInfo::detailClosed() {
+    marker_->setVisible(false);
+    if (ldTbl_) {
+        gift_->stopAllActions();
+        gift_->runAction(FadeIn::create(0.5));
+        gift_->setEnabled(true);
     }
-    if (maxImpression_ == 100 && row_) {
-        auto loves = bindNode<Label>(*detailLayout_, "lovesText");
-        loves->setString(row_->loves);
-        // A long story gets a smaller size rather than leaving the panel.
-        for (float size = 22; size > 16 && loves->getContentSize().height > 262; size -= 1)
-            loves->setFontSize(size - 1);
-    }
-    auto close = bindNode<Button>(*detailLayout_, "detailClose");
-    onTouchDown(*close, [this] {
-        if (detailLayout_) detailLayout_->removeFromParent();
-        detailLayout_.reset();
-        pages_ = nullptr;
-        detailPage_ = -1;
-        marker_->setVisible(false);
-        if (ldTbl_) {
-            gift_->stopAllActions();
-            gift_->runAction(FadeIn::create(0.5));
-            gift_->setEnabled(true);
-        }
-    });
-    // Over the liking bar, under the tabs.
-    detailLayout_->setAnchorPoint({0.5f, 0});
-    detailLayout_->setPosition(bindNode<Node>(*layout_, "likingDetailPlace")->getPosition());
-    detailLayout_->setScale(0);
-    detailLayout_->runAction(ScaleTo::create(0.1, 1.0f));
-    layout_->addChild(detailLayout_, 10);
 }
 
 void FriendInfo::leaveForContacts() {
