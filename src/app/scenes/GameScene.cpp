@@ -17,6 +17,7 @@
 #include "app/rules/DateOutcome.h"
 #include "app/rules/ReplyAids.h"
 #include "app/scenes/ConversationAids.h"
+#include "app/scenes/ConversationOutcome.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
@@ -193,9 +194,32 @@ void GameScene::bindHeader(Node& header) {
 }
 
 void GameScene::buildOutcomeShow() {
-    outcome_ = OutcomeShow::create(
-        height_, [this](const std::string& path, bool always) { playSound(path, always); });
-    addChild(outcome_, kZOutcome);
+    ConversationOutcome::Hooks hooks{
+        .moodEnded = [this] { guide_->moodEffectEnded(*this, game_.save().getGuideType()); },
+        .leave =
+            [this](const SceneArgs& args, const std::string& transition, double seconds) {
+                isEnterScene_ = false;
+                leaveTo(args, transition, seconds);
+            }};
+    outcome_ = std::make_unique<ConversationOutcome>(
+        ConversationOutcome::Parts{game_, *conversation_, *header_, *this, row_, sex_, charId_},
+        std::move(hooks), height_, kZOutcome);
+}
+
+bool GameScene::outcomeStarted() const {
+    return outcome_ && outcome_->started();
+}
+
+long long GameScene::diamondsShown() const {
+    return statusBar().diamondsShown();
+}
+
+bool GameScene::rolling() const {
+    return statusBar().rolling();
+}
+
+void GameScene::relaodSmsAndDiaUI() {
+    outcome_->reloadCounters();
 }
 
 void GameScene::buildAids() {
@@ -239,8 +263,8 @@ void GameScene::buildPanel() {
             },
         .secondBack = [this] { aids_->onInstantReply(); },
         .option = [this](int button) { onOption(button); },
-        .barEnabled = [this] { return !outcomeStarted_; },
-        .secondBackEnabled = [this] { return !outcomeStarted_ && !aids_->busy(); }};
+        .barEnabled = [this] { return !outcomeStarted(); },
+        .secondBackEnabled = [this] { return !outcomeStarted() && !aids_->busy(); }};
     const auto& data = game_.app().dm().data();
     panel_ = OptionsPanel::create(std::move(actions), instantReplyByVideo(data),
                                   removeWorstByVideo(data), sex_);

@@ -19,7 +19,7 @@ class ConversationAids;
 class ConversationHeader;
 class GameLayer;
 class OptionsPanel;
-class OutcomeShow;
+class ConversationOutcome;
 class StatusBar;
 struct CharacterRow;
 
@@ -103,12 +103,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     bool leaveTo(const SceneArgs& args, const std::string& transition, double seconds);
     void onBack();
 
-    // feedback and outcome (GameSceneOutcome.cpp)
-    void showResultAnimation(const std::string& score);
-    void success();
-    void showSuccessLayer();
-    void addGold(long long amount);
-    void playSound(const std::string& path, bool always);
+    [[nodiscard]] bool outcomeStarted() const;
 
     static constexpr int kToastZ = 200;  // toasts lie over the header
 
@@ -127,13 +122,11 @@ class GameScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<OptionsPanel> panel_;
     std::unique_ptr<ConversationHeader> header_;
     std::unique_ptr<ConversationAids> aids_;
-    std::shared_ptr<OutcomeShow> outcome_;
+    std::unique_ptr<ConversationOutcome> outcome_;
     std::shared_ptr<Node> card_;
 
     bool chooseSwitch_ = false;
     bool isEnterScene_ = false;
-    bool outcomeStarted_ = false;
-    long long rollFrom_ = 0;  // where the counter rolls from when the gain animation arrives
     float transcriptY_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "app/layers/StatusBar.h"
 #include "app/rules/AnswerDelivery.h"
 #include "app/scenes/ConversationAids.h"
+#include "app/scenes/ConversationOutcome.h"
 #include "app/scenes/GameScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
@@ -54,7 +55,7 @@ void GameScene::applyRemoveHide() {
 }
 
 void GameScene::openPanel() {
-    if (chooseSwitch_ || outcomeStarted_) return;
+    if (chooseSwitch_ || outcomeStarted()) return;
     if (conversation_->outOfSms()) {
         showCover("1");
         conversation_->blockRemoveForVisit();
@@ -98,7 +99,7 @@ void GameScene::onChooseBar() {
 }
 
 void GameScene::onOption(int button) {
-    if (outcomeStarted_ || panel_->coverShown()) return;
+    if (outcomeStarted() || panel_->coverShown()) return;
     guide_->optionChosen(*this, game_.save().getGuideType());
     panel_->showRemoveMarker(false);
     // The closing line and the date's outcome are one action: a kill between them would leave
@@ -112,12 +113,12 @@ void GameScene::onOption(int button) {
         updateHeart();
     }
     gameLayer_->addMessageToLv2(choice->text);
-    if (!choice->score.empty()) showResultAnimation(choice->score);
+    if (!choice->score.empty()) outcome_->showMood(choice->score);
     closePanel();
     showCover("3", true);  // the finished skin "2" is for a screen reopened after the date
     panel_->clearTexts();
     if (!conversation_->isFinished()) showOptions();
-    if (choice->closingSent) success();
+    if (choice->closingSent) outcome_->begin();
 }
 
 // ---- the per-frame check -----------------------------------------------------------------
@@ -164,7 +165,7 @@ void GameScene::showInstantDelivery(const Conversation::Delivery& delivery) {
 
 void GameScene::onSmsCredited(const SmsEnergy::Tick& tick) {
     if (!tick.creditedFromZero || coverSkin() != "1") return;
-    if (!conversation_->awaitingAnswer() && !outcomeStarted_) hideCover();
+    if (!conversation_->awaitingAnswer() && !outcomeStarted()) hideCover();
 }
 
 // ---- cover, heart --------------------------------------------------------------------------
