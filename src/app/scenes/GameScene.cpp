@@ -17,6 +17,7 @@
 #include "app/rules/DateOutcome.h"
 #include "app/rules/ReplyAids.h"
 #include "app/scenes/ConversationAids.h"
+#include "app/scenes/ConversationOptions.h"
 #include "app/scenes/ConversationOutcome.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
@@ -86,8 +87,8 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
 
     const bool finished = conversation_->isFinished();
     showCover(finished ? "2" : "3");
-    showOptions();
-    applyRemoveHide();
+    options_->show();
+    options_->applyRemoveHide();
     header_->status().open();
     updateHeart();
     if (finished || conversation_->awaitingAnswer()) {
@@ -159,26 +160,30 @@ void GameScene::buildTranscript(float bottom, float top) {
     gameLayer_ = GameLayer::create(deps, sex_, charId_, {getContentSize().width, top - bottom});
     gameLayer_->setName("transcript");
     gameLayer_->setPosition(0, bottom);
-    transcriptY_ = bottom;
-    // The detail card (opened from an avatar) is not part of this screen yet: the tap is ignored.
     // The character's avatar opens the detail card over the conversation.
     gameLayer_->setOnAvatarTap(
         [this] { openCard(std::make_shared<DetailLayer>(game_, *this, charId_, 0)); });
     addChild(gameLayer_, kZTranscript);
 
-    // A touch released outside the panel while it is open closes it. This watcher is in front of
-    // everything and never swallows, so the controls still get their touches.
-    auto watcher = Node::create();
-    watcher->setContentSize(getContentSize());
-    auto listener = std::make_shared<TouchListener>();
-    listener->swallow = false;
-    listener->onBegan = [this](const Touch&) { return chooseSwitch_; };
-    listener->onEnded = [this](const Touch& t) {
-        Rect area = panel_->getWorldBoundingBox();
-        if (chooseSwitch_ && !area.contains(t.location)) closePanel();
-    };
-    watcher->addTouchListener(listener);
-    addChild(watcher, kZWatcher);
+    ConversationOptions::Hooks hooks{
+        .opened = [this] { guide_->panelOpened(*this, game_.save().getGuideType()); },
+        .locked = [this] { return outcomeStarted(); }};
+    options_ = std::make_unique<ConversationOptions>(
+        ConversationOptions::Parts{game_, *conversation_, *panel_, *gameLayer_, key_, charId_},
+        std::move(hooks), bottom);
+    options_->closeOnTouchOutside(*this, kZWatcher);
+}
+
+void GameScene::openPanel() {
+    options_->open();
+}
+
+void GameScene::closePanel() {
+    options_->close();
+}
+
+bool GameScene::panelOpen() const {
+    return options_->isOpen();
 }
 
 void GameScene::bindHeader(Node& header) {
@@ -255,10 +260,10 @@ StatusBar& GameScene::statusBar() const {
 void GameScene::buildPanel() {
     OptionsPanel::Actions actions{
         .chooseBar = [this] { onChooseBar(); },
-        .arrow = [this] { togglePanel(); },
+        .arrow = [this] { options_->toggle(); },
         .help =
             [this] {
-                if (chooseSwitch_) closePanel();
+                if (options_->isOpen()) options_->close();
                 guide_->helpRequested(*this);
             },
         .secondBack = [this] { aids_->onInstantReply(); },

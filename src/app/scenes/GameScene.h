@@ -19,6 +19,7 @@ class ConversationAids;
 class ConversationHeader;
 class GameLayer;
 class OptionsPanel;
+class ConversationOptions;
 class ConversationOutcome;
 class StatusBar;
 struct CharacterRow;
@@ -67,7 +68,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] Vec2 toggleBarCentre() const;
     [[nodiscard]] GameLayer& transcript() { return *gameLayer_; }
     [[nodiscard]] Conversation& conversation() { return *conversation_; }
-    [[nodiscard]] bool panelOpen() const { return chooseSwitch_; }
+    [[nodiscard]] bool panelOpen() const;
     [[nodiscard]] const std::string& coverSkin() const;
     [[nodiscard]] long long diamondsShown() const;
     [[nodiscard]] bool rolling() const;
@@ -87,10 +88,6 @@ class GameScene final : public Scene, public SceneCallbacks {
     void ensureSheets();
 
     // the conversation (GameSceneReplies.cpp)
-    void showOptions();
-    void placeTip();
-    void applyRemoveHide();
-    void togglePanel();
     void onChooseBar();
     void onOption(int button);
     void checkNotices();
@@ -122,12 +119,11 @@ class GameScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<OptionsPanel> panel_;
     std::unique_ptr<ConversationHeader> header_;
     std::unique_ptr<ConversationAids> aids_;
+    std::unique_ptr<ConversationOptions> options_;
     std::unique_ptr<ConversationOutcome> outcome_;
     std::shared_ptr<Node> card_;
 
-    bool chooseSwitch_ = false;
     bool isEnterScene_ = false;
-    float transcriptY_ = 0;
 };
 
 // Registers "GameScene" with the application object; `guides` makes the tutorial's overlays for

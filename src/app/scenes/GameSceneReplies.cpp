@@ -1,5 +1,5 @@
-// The conversation itself: the options shown on the panel, a chosen reply, the answers arriving
-// on the game's tick, and the cover over the options while the character is away.
+// The conversation itself: a chosen reply, the answers arriving on the game's tick, and the cover
+// over the options while the character is away.
 #include "app/GameContext.h"
 #include "app/MyApp.h"
 #include "app/items/ContentSource.h"
@@ -10,6 +10,7 @@
 #include "app/layers/StatusBar.h"
 #include "app/rules/AnswerDelivery.h"
 #include "app/scenes/ConversationAids.h"
+#include "app/scenes/ConversationOptions.h"
 #include "app/scenes/ConversationOutcome.h"
 #include "app/scenes/GameScene.h"
 #include "app/utils/SaveStore.h"
@@ -17,82 +18,11 @@
 #include "platform/clock/Clock.h"
 
 namespace hl {
-namespace {
-
-constexpr double kSlideSeconds = 0.1;  // the transcript follows the panel
-
-}  // namespace
-
-// ---- options ---------------------------------------------------------------------------
-
-void GameScene::showOptions() {
-    panel_->clearTexts();
-    const auto slots = conversation_->options();
-    panel_->showButtons(!conversation_->isClosingStage() && !conversation_->isFinished());
-    for (const auto& slot : slots) {
-        auto line = game_.content().scriptLine(key_, slot.line);
-        panel_->setOptionText(slot.button, line && !line->empty() ? line->front() : std::string());
-    }
-    if (!conversation_->isRegularStage()) {
-        panel_->showButton(2, true);
-        panel_->showSecondBack(false);
-        return;
-    }
-    placeTip();
-}
-
-void GameScene::placeTip() {
-    if (charId_ != 1) return;
-    const bool great = conversation_->tipIsGreat();
-    const int button = great ? conversation_->bestButton() : conversation_->worstButton();
-    if (button != 0) panel_->placeTip(button, great);
-}
-
-void GameScene::applyRemoveHide() {
-    if (!conversation_->removeFlag() || !conversation_->isRegularStage()) return;
-    const int hidden = conversation_->removeId();
-    panel_->showButton(hidden, false);
-}
-
-void GameScene::openPanel() {
-    if (chooseSwitch_ || outcomeStarted()) return;
-    if (conversation_->outOfSms()) {
-        showCover("1");
-        conversation_->blockRemoveForVisit();
-    }
-    if (!conversation_->removeFlag()) panel_->showRemoveMarker(true);
-    chooseSwitch_ = true;
-    panel_->slideOpen();
-    if (conversation_->stageStart() > 1) {
-        gameLayer_->stopAllActions();
-        gameLayer_->runAction(
-            MoveTo::create(kSlideSeconds, {0, transcriptY_ + panel_->slideDistance()}));
-    }
-    guide_->panelOpened(*this, game_.save().getGuideType());
-}
-
-void GameScene::closePanel() {
-    panel_->showRemoveMarker(false);
-    if (!chooseSwitch_) return;
-    chooseSwitch_ = false;
-    panel_->slideClosed();
-    gameLayer_->stopAllActions();
-    gameLayer_->runAction(MoveTo::create(kSlideSeconds, {0, transcriptY_}));
-}
-
-void GameScene::togglePanel() {
-    if (chooseSwitch_) {
-        closePanel();
-    } else {
-        openPanel();
-    }
-}
-
 void GameScene::onChooseBar() {
-    if (!chooseSwitch_) {
-        openPanel();
+    if (!options_->isOpen()) {
+        options_->open();
     } else if (conversation_->removeFlag()) {
-        closePanel();
+        options_->close();
     } else {
         aids_->onRemoveAid();
     }
@@ -114,10 +44,10 @@ void GameScene::onOption(int button) {
     }
     gameLayer_->addMessageToLv2(choice->text);
     if (!choice->score.empty()) outcome_->showMood(choice->score);
-    closePanel();
+    options_->close();
     showCover("3", true);  // the finished skin "2" is for a screen reopened after the date
     panel_->clearTexts();
-    if (!conversation_->isFinished()) showOptions();
+    if (!conversation_->isFinished()) options_->show();
     if (choice->closingSent) outcome_->begin();
 }
 
@@ -143,7 +73,7 @@ void GameScene::deliverOwnAnswer() {
     if (!delivery) return;  // an instant reply delivered it already
     if (delivery->removedOptionBack) {
         panel_->showButtons(true);
-        if (chooseSwitch_) panel_->showRemoveMarker(true);
+        if (options_->isOpen()) panel_->showRemoveMarker(true);
     }
     guide_->answerArrived(*this, game_.save().getGuideType());
     gameLayer_->addCharacterLine(delivery->line);
@@ -160,7 +90,7 @@ void GameScene::showInstantDelivery(const Conversation::Delivery& delivery) {
     if (delivery.removedOptionBack) panel_->showButtons(true);
     gameLayer_->addCharacterLine(delivery.line);
     hideCover();
-    if (chooseSwitch_) closePanel();
+    if (options_->isOpen()) options_->close();
 }
 
 void GameScene::onSmsCredited(const SmsEnergy::Tick& tick) {
