@@ -16,6 +16,7 @@
 #include "app/rules/AnswerDelivery.h"
 #include "app/rules/DateOutcome.h"
 #include "app/rules/ReplyAids.h"
+#include "app/scenes/ConversationAids.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
@@ -142,6 +143,7 @@ void GameScene::buildFromLayouts() {
     buildTranscript(footer->getContentSize().height + panel_->barHeight(), header->getPositionY());
     bindHeader(*header);
     buildOutcomeShow();
+    buildAids();
 }
 
 std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string& name, int z) {
@@ -196,6 +198,31 @@ void GameScene::buildOutcomeShow() {
     addChild(outcome_, kZOutcome);
 }
 
+void GameScene::buildAids() {
+    ConversationAids::Hooks hooks{
+        .showDelivery = [this](const Conversation::Delivery& d) { showInstantDelivery(d); },
+        .toDiamondShop =
+            [this] {
+                leaveTo({4, 2}, "slideInL", 0.3);
+            }};
+    aids_ = std::make_unique<ConversationAids>(
+        ConversationAids::Parts{game_, *conversation_, *panel_, statusBar(), *this},
+        std::move(hooks), height_, kToastZ);
+}
+
+// The aids' callbacks from the rewarded videos and the tutorial.
+void GameScene::instantReplyFree() {
+    aids_->instantReplyFree();
+}
+
+void GameScene::secondBackResult() {
+    aids_->instantReplyVideoEnded();
+}
+
+void GameScene::removeBadResult() {
+    aids_->removeWorst();
+}
+
 StatusBar& GameScene::statusBar() const {
     return header_->status();
 }
@@ -210,10 +237,10 @@ void GameScene::buildPanel() {
                 if (chooseSwitch_) closePanel();
                 guide_->helpRequested(*this);
             },
-        .secondBack = [this] { onSecondBackBtn(); },
+        .secondBack = [this] { aids_->onInstantReply(); },
         .option = [this](int button) { onOption(button); },
         .barEnabled = [this] { return !outcomeStarted_; },
-        .secondBackEnabled = [this] { return !outcomeStarted_ && !aidBusy_; }};
+        .secondBackEnabled = [this] { return !outcomeStarted_ && !aids_->busy(); }};
     const auto& data = game_.app().dm().data();
     panel_ = OptionsPanel::create(std::move(actions), instantReplyByVideo(data),
                                   removeWorstByVideo(data), sex_);

@@ -15,6 +15,7 @@
 namespace hl {
 
 class GameContext;
+class ConversationAids;
 class ConversationHeader;
 class GameLayer;
 class OptionsPanel;
@@ -82,6 +83,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     void bindHeader(Node& header);
     void buildPanel();
     void buildOutcomeShow();
+    void buildAids();
     void ensureSheets();
 
     // the conversation (GameSceneReplies.cpp)
@@ -100,24 +102,6 @@ class GameScene final : public Scene, public SceneCallbacks {
     void onSmsCredited(const SmsEnergy::Tick& tick);
     bool leaveTo(const SceneArgs& args, const std::string& transition, double seconds);
     void onBack();
-
-    // reply aids (GameSceneAids.cpp)
-    void onSecondBackBtn();
-    void onRemoveAid();
-    void showAidToast(const std::string& text, bool failed, std::function<void()> then);
-    void goToDiamondShop();
-    // Pays for an aid: asks for its rewarded video (the aid then runs when the video ends) or
-    // takes its diamonds. True when the diamonds were paid and the aid runs now.
-    struct AidPrice {
-        bool byVideo;
-        int videoPurpose;
-        const char* videoEvent;
-        const char* videoLabel;
-        long long diamonds;
-        const char* spendEvent;
-        const char* spendLabel;
-    };
-    bool payForAid(const AidPrice& price);
 
     // feedback and outcome (GameSceneOutcome.cpp)
     void showResultAnimation(const std::string& score);
@@ -142,13 +126,13 @@ class GameScene final : public Scene, public SceneCallbacks {
     std::shared_ptr<GameLayer> gameLayer_;
     std::shared_ptr<OptionsPanel> panel_;
     std::unique_ptr<ConversationHeader> header_;
+    std::unique_ptr<ConversationAids> aids_;
     std::shared_ptr<OutcomeShow> outcome_;
     std::shared_ptr<Node> card_;
 
     bool chooseSwitch_ = false;
     bool isEnterScene_ = false;
     bool outcomeStarted_ = false;
-    bool aidBusy_ = false;
     long long rollFrom_ = 0;  // where the counter rolls from when the gain animation arrives
     float transcriptY_ = 0;
 };

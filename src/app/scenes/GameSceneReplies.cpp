@@ -9,6 +9,7 @@
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
 #include "app/rules/AnswerDelivery.h"
+#include "app/scenes/ConversationAids.h"
 #include "app/scenes/GameScene.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
@@ -92,7 +93,7 @@ void GameScene::onChooseBar() {
     } else if (conversation_->removeFlag()) {
         closePanel();
     } else {
-        onRemoveAid();
+        aids_->onRemoveAid();
     }
 }
 

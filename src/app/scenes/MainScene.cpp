@@ -61,7 +61,11 @@ MainScene::MainScene(GameContext& game, int pageIndex, int charId, const MainPag
     setName("MainScene");
     addRect(*this, kPageBackground, {0, 0}, getContentSize(), "background", -10);
     buildHeader();
-    buildCounters();
+    counters_ = std::make_unique<MainCounters>(
+        game_, *this, *mainui_,
+        MainCounters::Shops{.sms = [this] { pushSmsAdLayer(); },
+                            .diamonds = [this] { pushDiamondsAdLayer(); }},
+        kPopupZ);
     buildTabBar();
     buildPages(pages ? *pages : gamePages());
     showPage(pageIndex_);
@@ -355,10 +359,16 @@ void MainScene::onEnter() {
 void MainScene::onExit() {
     if (handler_ != 0) unschedule(handler_);
     handler_ = 0;
-    status_->stop();
+    counters_->stop();
     forEachPage([](MainPage& page) { page.stop(); });
     if (currentMainScene == this) currentMainScene = nullptr;
     Scene::onExit();
+}
+
+// Every page is refreshed after the counters (the message list delivers the pending answers).
+void MainScene::relaodSmsAndDiaUI() {
+    counters_->reload();
+    forEachPage([](MainPage& page) { page.reloadView(); });
 }
 
 }  // namespace hl

@@ -7,6 +7,7 @@
 #include "app/MyApp.h"
 #include "app/SceneCallbacks.h"
 #include "app/rules/HubRules.h"
+#include "app/scenes/MainCounters.h"
 #include "app/scenes/MainPages.h"
 #include "app/scenes/MainScreenGuide.h"
 #include "engine/node/Label.h"
@@ -87,7 +88,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     // The shop page turns to sub-page `code` (no sub-screen is closed, no tab marked).
     void showShopSubPage(int code);
     // A screen that spent diamonds shows the new stored count here.
-    void setDiamondsNums(long long n);
+    void setDiamondsNums(long long n) { counters_->setDiamonds(n); }
     // The slot of the contacts' help bubble (Image_frame): at most one is up over the pages. A
     // new one (or none) removes the one held.
     void setImageFrame(std::shared_ptr<Node> frame);
@@ -100,12 +101,12 @@ class MainScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] MainScreenGuide& guide() const { return *guide_; }
     [[nodiscard]] Node* curLayer() const { return curLayer_.get(); }
     [[nodiscard]] TalkLayer* talklayer() const;
-    [[nodiscard]] long long diamondsNums() const { return diamondsNums_; }
-    [[nodiscard]] StatusBar& statusBar() const { return *status_; }
-    [[nodiscard]] SmsCounter& smsCounter() const;
-    [[nodiscard]] std::string diamondsText() const;
+    [[nodiscard]] long long diamondsNums() const { return counters_->diamonds(); }
+    [[nodiscard]] StatusBar& statusBar() const { return counters_->bar(); }
+    [[nodiscard]] SmsCounter& smsCounter() const { return counters_->sms(); }
+    [[nodiscard]] std::string diamondsText() const { return counters_->diamondsText(); }
     [[nodiscard]] std::string titleText() const { return title_->getString(); }
-    [[nodiscard]] bool rolling() const;
+    [[nodiscard]] bool rolling() const { return counters_->rolling(); }
     [[nodiscard]] Node* page(int n) const;
     // The node a page factory put on tab n (nullptr: none registered).
     [[nodiscard]] Node* pageContent(int n) const;
@@ -124,7 +125,6 @@ class MainScene final : public Scene, public SceneCallbacks {
     static constexpr int kPopupZ = 50;  // the rating prompt and the diamond gain, over the header
 
     void buildHeader();
-    void buildCounters();
     void buildTabBar();
     void buildPages(const MainPages& pages);
     void forEachPage(const std::function<void(MainPage&)>& fn) const;
@@ -134,9 +134,6 @@ class MainScene final : public Scene, public SceneCallbacks {
     void onTabTouched(int n);
     // Closes a sub-screen and turns to the shop on sub-page `code` (2 diamonds, 3 SMS).
     void openShopSubPage(int code);
-    void onCounterTap(const std::function<void()>& open);
-    void showDiamondGain(long long gain);
-    void startRoll();
     void showUnreadBadgeFromStore();
     void hideOtherPages();
     void announceFirstFrame();
@@ -146,8 +143,6 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::string role_;
     int pageIndex_;
     int shopSubPage_ = 2;
-    long long diamondsNums_ = 0;
-    bool counterBusy_ = false;  // a counter tap is being handled
     bool firstFrameShown_ = false;
     TimerKey handler_ = 0;
     std::unique_ptr<MainScreenGuide> guide_;
@@ -157,7 +152,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::size_t shownPage_ = 0;  // the page the page area shows or turns to
     std::shared_ptr<Label> batchText_, title_, backTxt_;
     std::shared_ptr<Node> back_, setting_;
-    std::shared_ptr<StatusBar> status_;
+    std::unique_ptr<MainCounters> counters_;
     TouchListenerPtr settingListener_;
     std::shared_ptr<Node> tabs_[4];
     std::shared_ptr<Sprite> tabIcons_[4];

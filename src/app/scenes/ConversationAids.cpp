@@ -1,12 +1,12 @@
-// The conversation screen's two reply aids: the instant reply ("秒回") and removing the worst
-// answer ("去错"), paid with diamonds or, when the remote switches say so, a rewarded video.
+#include "app/scenes/ConversationAids.h"
+
 #include "app/DataManager.h"
 #include "app/GameContext.h"
+#include "app/MyApp.h"
 #include "app/layers/GameLayer.h"
 #include "app/layers/OptionsPanel.h"
 #include "app/layers/StatusBar.h"
 #include "app/rules/ReplyAids.h"
-#include "app/scenes/GameScene.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
@@ -23,7 +23,10 @@ constexpr const char* kRemoved = "成功去掉最差答案";
 
 }  // namespace
 
-void GameScene::showAidToast(const std::string& text, bool failed, std::function<void()> then) {
+ConversationAids::ConversationAids(Parts parts, Hooks hooks, float height, int toastZ)
+    : parts_(parts), hooks_(std::move(hooks)), height_(height), toastZ_(toastZ) {}
+
+void ConversationAids::showToast(const std::string& text, bool failed, std::function<void()> then) {
     auto toasts = loadScreenLayout("csb/toasts.csb");
     toasts->fitToHeight(height_);
     auto toast = bindNode<Node>(*toasts, "aidToast");
@@ -35,32 +38,28 @@ void GameScene::showAidToast(const std::string& text, bool failed, std::function
     if (then) steps.push_back(CallFunc::create(std::move(then)));
     steps.push_back(RemoveSelf::create());
     toast->runAction(Sequence::create(std::move(steps)));
-    addChild(toast, kToastZ);
+    parts_.host.addChild(toast, toastZ_);
 }
 
-void GameScene::goToDiamondShop() {
-    leaveTo({4, 2}, "slideInL", 0.3);
-}
-
-bool GameScene::payForAid(const AidPrice& price) {
+bool ConversationAids::payForAid(const AidPrice& price) {
     if (price.byVideo) {
-        game_.globals().vedioResultType = price.videoPurpose;
-        game_.app().dm().PlayVideo(1);
-        game_.analytics().event(price.videoEvent, price.videoLabel);
+        parts_.game.globals().vedioResultType = price.videoPurpose;
+        parts_.game.app().dm().PlayVideo(1);
+        parts_.game.analytics().event(price.videoEvent, price.videoLabel);
         return false;
     }
-    if (!spendDiamonds(game_.save(), price.diamonds)) {
-        showAidToast(kNotEnough, true, [this] { goToDiamondShop(); });
+    if (!spendDiamonds(parts_.game.save(), price.diamonds)) {
+        showToast(kNotEnough, true, hooks_.toDiamondShop);
         return false;
     }
-    game_.analytics().event(price.spendEvent, price.spendLabel);
-    statusBar().showDiamonds(game_.save().getDiamondsNums());
+    parts_.game.analytics().event(price.spendEvent, price.spendLabel);
+    parts_.status.showDiamonds(parts_.game.save().getDiamondsNums());
     return true;
 }
 
-void GameScene::onSecondBackBtn() {
-    if (!conversation_->awaitingAnswer() || conversation_->isFinished()) return;
-    const AidPrice price{instantReplyByVideo(game_.app().dm().data()),
+void ConversationAids::onInstantReply() {
+    if (!parts_.conversation.awaitingAnswer() || parts_.conversation.isFinished()) return;
+    const AidPrice price{instantReplyByVideo(parts_.game.app().dm().data()),
                          kVideoInstantReply,
                          "video_quicklyreply",
                          "video_click_quicklyreply",
@@ -70,48 +69,48 @@ void GameScene::onSecondBackBtn() {
     // Paid: the answer is written at once (the pending notice removed, the line appended), so
     // leaving during the toast loses nothing; the bubble follows the toast. The payment and the
     // answer are one action.
-    SaveStore::Transaction action(game_.save());
+    SaveStore::Transaction action(parts_.game.save());
     if (payForAid(price)) instantReplyFree();
 }
 
-void GameScene::instantReplyFree() {
-    auto delivery = conversation_->instantReply(false);
-    panel_->showSecondBack(false);
-    aidBusy_ = true;
-    showAidToast(kReplied, false, [this, delivery] {
-        aidBusy_ = false;
-        if (delivery) showInstantDelivery(*delivery);
+void ConversationAids::instantReplyFree() {
+    auto delivery = parts_.conversation.instantReply(false);
+    parts_.panel.showSecondBack(false);
+    busy_ = true;
+    showToast(kReplied, false, [this, delivery] {
+        busy_ = false;
+        if (delivery) hooks_.showDelivery(*delivery);
     });
 }
 
-void GameScene::secondBackResult() {
+void ConversationAids::instantReplyVideoEnded() {
     // After a rewarded video: an answer that came by itself meanwhile leaves nothing to do.
-    auto delivery = conversation_->instantReply(true);
-    if (delivery) showInstantDelivery(*delivery);
+    auto delivery = parts_.conversation.instantReply(true);
+    if (delivery) hooks_.showDelivery(*delivery);
 }
 
-void GameScene::onRemoveAid() {
-    if (conversation_->removeFlag() || !conversation_->isRegularStage()) return;
-    const AidPrice price{removeWorstByVideo(game_.app().dm().data()),
+void ConversationAids::onRemoveAid() {
+    if (parts_.conversation.removeFlag() || !parts_.conversation.isRegularStage()) return;
+    const AidPrice price{removeWorstByVideo(parts_.game.app().dm().data()),
                          kVideoRemoveWorst,
                          "video_deleteoption",
                          "video_click_deleteoption",
                          kRemoveWorstCost,
                          "diamond_consumebyQuchukoufen",
                          "Quchukoufen"};
-    SaveStore::Transaction action(game_.save());  // the payment and the hidden option
+    SaveStore::Transaction action(parts_.game.save());  // the payment and the hidden option
     if (!payForAid(price)) return;
-    showAidToast(kRemoved, false, {});
-    removeBadResult();
+    showToast(kRemoved, false, {});
+    removeWorst();
 }
 
-void GameScene::removeBadResult() {
+void ConversationAids::removeWorst() {
     // Only while this stage's options can still be chosen: a video ending after the choice
     // changes nothing.
-    if (!conversation_->isRegularStage() || conversation_->awaitingAnswer()) return;
-    const int hidden = conversation_->removeWorstAnswer();
-    panel_->showButton(hidden, false);
-    panel_->showRemoveMarker(false);
+    if (!parts_.conversation.isRegularStage() || parts_.conversation.awaitingAnswer()) return;
+    const int hidden = parts_.conversation.removeWorstAnswer();
+    parts_.panel.showButton(hidden, false);
+    parts_.panel.showRemoveMarker(false);
 }
 
 }  // namespace hl
