@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -121,6 +122,21 @@ TEST(Modules, AMissingModuleIsOneConsoleLineAndTheGameGoesOnWithout) {
     }
     EXPECT_EQ(soundLines, 1);
     EXPECT_EQ(networkLines, 1);
+}
+
+TEST(Modules, AProgramEndsCleanlyWhileWorkAfterTheStartStartsMoreWork) {
+    // The network's way: a job run after the start starts another job of its own. Here it does
+    // so while the program is already ending, which once left a thread unjoined and aborted.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            afterStart([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                afterStart([] {});
+            });
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

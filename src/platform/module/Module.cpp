@@ -22,17 +22,22 @@ void logForModule(std::string_view module, std::string_view operation, std::stri
 }
 
 // The threads that load modules and run the work that waited for the start. They are joined
-// when the program ends, so none outlives what it uses.
+// when the program ends, so none outlives what it uses. A job may start another (the network
+// waits for the start, then loads its module on a thread of its own), so the joining goes on
+// until no thread is left: a thread left unjoined would abort the program on its way out.
 class Background {
   public:
     ~Background() {
-        std::vector<std::thread> threads;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            threads.swap(threads_);
+        for (;;) {
+            std::vector<std::thread> threads;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                threads.swap(threads_);
+            }
+            if (threads.empty()) return;
+            for (auto& t : threads)
+                t.join();
         }
-        for (auto& t : threads)
-            t.join();
     }
 
     void run(std::function<void()> job) {
