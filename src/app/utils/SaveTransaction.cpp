@@ -1,40 +1,40 @@
 // The save store's action scopes: one commit per player action, nothing of a failed action kept.
 #include <algorithm>
 
-#include "app/utils/SaveStore.h"
+#include "app/utils/SaveKeys.h"
 #include "platform/kv/KeyValueStore.h"
 #include "platform/log/Log.h"
 
 namespace hl {
 
-SaveStore::Transaction::Transaction(SaveStore& save) : save_(save) {
+SaveKeys::Transaction::Transaction(SaveKeys& save) : save_(save) {
     save_.beginAction();
 }
 
-SaveStore::Transaction::~Transaction() {
+SaveKeys::Transaction::~Transaction() {
     if (!ended_) commit();
 }
 
-bool SaveStore::Transaction::commit() {
+bool SaveKeys::Transaction::commit() {
     if (ended_) return !save_.failed_;
     ended_ = true;
     return save_.endAction(true);
 }
 
-void SaveStore::Transaction::cancel() {
+void SaveKeys::Transaction::cancel() {
     if (ended_) return;
     ended_ = true;
     save_.endAction(false);
 }
 
-void SaveStore::beginAction() {
+void SaveKeys::beginAction() {
     if (depth_++ > 0) return;
     failed_ = false;
     cancelled_ = false;
     if (!store_.begin()) failed_ = true;
 }
 
-bool SaveStore::endAction(bool keep) {
+bool SaveKeys::endAction(bool keep) {
     if (!keep) cancelled_ = true;
     if (depth_ == 1 && !failed_ && !cancelled_ && beforeCommit_) beforeCommit_();
     if (--depth_ > 0) return !failed_;
@@ -52,7 +52,7 @@ bool SaveStore::endAction(bool keep) {
     return false;
 }
 
-bool SaveStore::write(const std::string& key, const std::string& value) {
+bool SaveKeys::write(const std::string& key, const std::string& value) {
     if (depth_ > 0 && (failed_ || cancelled_)) return false;  // the action is dropped already
     if (store_.set(key, value)) return true;
     if (depth_ > 0) {
@@ -63,17 +63,17 @@ bool SaveStore::write(const std::string& key, const std::string& value) {
     return false;
 }
 
-void SaveStore::reportWriteFailure() {
+void SaveKeys::reportWriteFailure() {
     ++writeFailures_;
     logLine("SaveStore", "write", "存档写入失败, 这一步没有保存");
     if (onWriteFailure_) onWriteFailure_();
 }
 
-void SaveStore::addRollbackListener(const void* owner, std::function<void()> listener) {
+void SaveKeys::addRollbackListener(const void* owner, std::function<void()> listener) {
     rollbackListeners_.emplace_back(owner, std::move(listener));
 }
 
-void SaveStore::removeRollbackListener(const void* owner) {
+void SaveKeys::removeRollbackListener(const void* owner) {
     auto& l = rollbackListeners_;
     l.erase(std::remove_if(l.begin(), l.end(), [owner](const auto& p) { return p.first == owner; }),
             l.end());
