@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,18 +14,10 @@
 #include "platform/image/Image.h"
 #include "platform/log/Log.h"
 #include "platform/module/Module.h"
+#include "support/MappedLibraries.h"
 
 namespace hl::test {
 namespace {
-
-bool mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(library) != std::string::npos) return true;
-    }
-    return false;
-}
 
 // Polls until `done` or about five seconds have passed.
 template <typename Done>

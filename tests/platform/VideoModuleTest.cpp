@@ -1,22 +1,13 @@
 // The logo video plays through the decoder module, which is mapped only once a video opens.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "platform/video/VideoPlayer.h"
+#include "support/MappedLibraries.h"
 
 namespace hl::test {
 namespace {
-
-bool mapped(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        if (line.find(library) != std::string::npos) return true;
-    }
-    return false;
-}
 
 TEST(VideoModule, IsLoadedByTheFirstVideoAndPlaysTheLogoToItsEnd) {
     EXPECT_FALSE(mapped("libavcodec")) << "the decoder is not part of every start";
