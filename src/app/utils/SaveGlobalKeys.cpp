@@ -4,14 +4,6 @@
 #include "platform/clock/Clock.h"
 
 namespace hl {
-namespace {
-
-std::string idText(long long id) {
-    return std::to_string(id);
-}
-
-}  // namespace
-
 // --- global values ---
 
 bool SaveGlobalKeys::getFirstLogin() const {

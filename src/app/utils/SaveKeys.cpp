@@ -77,10 +77,6 @@ std::optional<double> parseNumber(const std::string& text) {
     return value;
 }
 
-std::string idText(long long id) {
-    return std::to_string(id);
-}
-
 }  // namespace
 
 // --- typed access ---
@@ -102,7 +98,7 @@ long long SaveKeys::getInt(const std::string& key, long long def) const {
     if (!value || *value != std::floor(*value)) {
         logLine("SaveUtils", "getNumber",
                 key + " 的值不是范围内的整数 (" + std::to_string(text->size()) +
-                    " 字节), 按默认值 " + idText(def));
+                    " 字节), 按默认值 " + std::to_string(def));
         return def;
     }
     return static_cast<long long>(*value);

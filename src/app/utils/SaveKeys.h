@@ -81,6 +81,8 @@ class SaveKeys {
     void setFlag(const std::string& key, bool value);
 
   protected:
+    // A character's or post's id as its keys spell it ("impression" + "12").
+    [[nodiscard]] static std::string idText(long long id) { return std::to_string(id); }
     [[nodiscard]] const Clock& clock() const { return clock_; }
     bool write(const std::string& key, const std::string& value);
     [[nodiscard]] std::string nowHourMinute() const;

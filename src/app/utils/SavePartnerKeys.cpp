@@ -6,14 +6,6 @@
 #include "app/utils/SavePartnerKeys.h"
 
 namespace hl {
-namespace {
-
-std::string idText(long long id) {
-    return std::to_string(id);
-}
-
-}  // namespace
-
 std::string SavePartnerKeys::getTalkList(const std::string& sex) const {
     return getText(sex + "talklist", "");
 }

@@ -7,14 +7,6 @@
 #include "platform/clock/Clock.h"
 
 namespace hl {
-namespace {
-
-std::string idText(long long id) {
-    return std::to_string(id);
-}
-
-}  // namespace
-
 // --- per character ---
 
 long long SaveStore::getCurIndexByNPC(const std::string& sex, const std::string& key) const {
