@@ -70,22 +70,18 @@ void DetailLayer::bindAction() {
     }
     const bool chat = flag_ == 0 || isExistTalkList(chatId_);
     if (chat) action_->setTitleText(kChat);
-    action_->addTouchEventListener([this, chat](Widget*, TouchEventType type) {
-        switch (type) {
-            case TouchEventType::Began:
-                action_->setColor(kPressedTint);
-                break;
-            case TouchEventType::Ended:
-                action_->setColor({255, 255, 255});
-                onAction(chat);
-                break;
-            case TouchEventType::Canceled:
-                action_->setColor({255, 255, 255});
-                break;
-            case TouchEventType::Moved:
-                break;
-        }
-    });
+    // Tinted while held.
+    onPress(*action_, {.down = [this] { action_->setColor(kPressedTint); },
+                       .tap =
+                           [this, chat] {
+                               action_->setColor({255, 255, 255});
+                               onAction(chat);
+                           },
+                       .cancelled =
+                           [this] {
+                               action_->setColor({255, 255, 255});
+                           },
+                       .enabled = {}});
 }
 
 void DetailLayer::onAction(bool chat) {

@@ -16,6 +16,7 @@
 #include "engine/node/Sprite.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/ListView.h"
+#include "engine/widgets/Tap.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/log/Log.h"
 
@@ -111,9 +112,7 @@ void ShopLayer::attachSubTabs() {
         if (!btns_[i]) continue;
         const int code = static_cast<int>(i) + kFirstCode;
         // A sub-tab acts on touch-down.
-        btns_[i]->addTouchEventListener([this, code](Widget*, TouchEventType type) {
-            if (type == TouchEventType::Began) selectSubPage(code, true);
-        });
+        onTouchDown(*btns_[i], [this, code] { selectSubPage(code, true); });
     }
 }
 

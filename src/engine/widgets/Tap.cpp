@@ -13,9 +13,36 @@ bool pressable(const Node& node, Vec2 world) {
     return node.isEffectivelyVisible() && hitTestThroughClips(node, world);
 }
 
+// A widget takes its own touches (press look, a scrolling list's cancel): its phases are the
+// press's. The touch is the widget's even when `enabled` says no; the press then does nothing.
+void onWidgetPress(Widget& widget, TapHandlers handlers) {
+    auto h = std::make_shared<TapHandlers>(std::move(handlers));
+    auto taken = std::make_shared<bool>(false);
+    widget.addTouchEventListener([h, taken](Widget*, TouchEventType type) {
+        switch (type) {
+            case TouchEventType::Began:
+                *taken = !h->enabled || h->enabled();
+                if (*taken && h->down) h->down();
+                break;
+            case TouchEventType::Ended:
+                if (*taken && h->tap) h->tap();
+                break;
+            case TouchEventType::Canceled:
+                if (*taken && h->cancelled) h->cancelled();
+                break;
+            case TouchEventType::Moved:
+                break;
+        }
+    });
+}
+
 }  // namespace
 
 TouchListenerPtr onPress(Node& node, TapHandlers handlers) {
+    if (auto* widget = dynamic_cast<Widget*>(&node)) {
+        onWidgetPress(*widget, std::move(handlers));
+        return nullptr;
+    }
     auto listener = std::make_shared<TouchListener>();
     auto h = std::make_shared<TapHandlers>(std::move(handlers));
     Node* self = &node;

@@ -24,10 +24,11 @@ struct TapHandlers {
     std::function<bool()> enabled;
 };
 
-// The full form.
+// The full form. On a widget the phases are the widget's own (it keeps its listener, with its
+// press look and a list's cancel): nullptr is returned, switch it with setEnabled; a widget has
+// one set of phases, the last one wired.
 TouchListenerPtr onPress(Node& node, TapHandlers handlers);
-// The short form: `fn` runs on a release inside the node. On a widget this is its click (the
-// widget keeps its own listener: nullptr is returned, switch it with setEnabled).
+// The short form: `fn` runs on a release inside the node. On a widget this is its click.
 TouchListenerPtr onTap(Node& node, std::function<void()> fn);
 // Touch-down only (tabs, the heart bar): `fn` runs as the finger goes down inside.
 TouchListenerPtr onTouchDown(Node& node, std::function<void()> fn);

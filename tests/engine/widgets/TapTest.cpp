@@ -90,6 +90,36 @@ TEST(Tap, ShortFormsTapZoomAndWidgets) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A widget's press is its own touch's phases, so a list that takes the touch over cancels it.
+TEST(Tap, OnAWidgetThePhasesAreTheWidgets) {
+    struct Case {
+        const char* what;
+        Vec2 up;
+        bool guardOpen;
+        Counts want;
+    };
+    const Case cases[] = {
+        {"released inside", {400, 400}, true, {1, 1, 0}},
+        {"slid off before release", {600, 600}, true, {1, 0, 1}},
+        {"guard closed", {400, 400}, false, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Stage s;
+        auto button = Button::create("");
+        button->setContentSize({80, 40});
+        button->setPosition(400, 400);
+        s.scene->addChild(button);
+        Counts got;
+        EXPECT_EQ(onPress(*button, counting(got, [&c] { return c.guardOpen; })), nullptr);
+        s.bed.director().touchBegan(1, {400, 400});
+        EXPECT_EQ(button->isHighlighted(), true) << c.what;  // the widget's own press look
+        s.bed.director().touchEnded(1, c.up);
+        EXPECT_EQ(got.down, c.want.down) << c.what;
+        EXPECT_EQ(got.tap, c.want.tap) << c.what;
+        EXPECT_EQ(got.cancelled, c.want.cancelled) << c.what;
+    }
+}
+
 TEST(Tap, ABlockerSwallowsWhatLiesBehindIt) {
     Stage s;
     Counts behind;
