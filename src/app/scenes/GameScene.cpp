@@ -1,6 +1,5 @@
 #include "app/scenes/GameScene.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "app/DataManager.h"
@@ -10,26 +9,21 @@
 #include "app/layers/DetailLayer.h"
 #include "app/layers/GameLayer.h"
 #include "app/layers/OptionsPanel.h"
-#include "app/layers/OutcomeShow.h"
 #include "app/layers/SmsCounter.h"
 #include "app/layers/StatusBar.h"
-#include "app/rules/AnswerDelivery.h"
-#include "app/rules/DateOutcome.h"
 #include "app/rules/ReplyAids.h"
 #include "app/scenes/ConversationAids.h"
+#include "app/scenes/ConversationArrivals.h"
+#include "app/scenes/ConversationCard.h"
 #include "app/scenes/ConversationOptions.h"
 #include "app/scenes/ConversationOutcome.h"
+#include "app/scenes/ConversationReplies.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
-#include "engine/action/Action.h"
 #include "engine/audio/SoundPlayer.h"
-#include "engine/node/Label.h"
-#include "engine/node/LayerColor.h"
-#include "engine/node/Sprite.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
 #include "engine/widgets/Tap.h"
-#include "platform/clock/Clock.h"
 #include "platform/log/Log.h"
 
 namespace hl {
@@ -37,11 +31,6 @@ namespace {
 
 // The header, footer and background; the options panel is csb/chooseui.csb (OptionsPanel).
 constexpr const char* kScreenLayout = "csb/gameui.csb";
-
-// The header while the detail card is open, and after it closes.
-constexpr const char* kCardTitle = "详细信息";
-constexpr const char* kCardBack = "返回";
-constexpr const char* kBackText = "信息";
 
 // Cards lie over the transcript and the panel, under the header (its back button closes them);
 // toasts over the header, the outcome over everything.
@@ -84,19 +73,7 @@ GameScene::GameScene(GameContext& game, int charId, bool instantReplies,
     height_ = static_cast<float>(CONFIG_SCREEN_HEIGHT + game.app().offsetY());
     ensureSheets();
     buildFromLayouts();
-
-    const bool finished = conversation_->isFinished();
-    showCover(finished ? "2" : "3");
-    options_->show();
-    options_->applyRemoveHide();
-    header_->status().open();
-    updateHeart();
-    if (finished || conversation_->awaitingAnswer()) {
-        panel_->keepCover();
-    } else {
-        hideCover();
-        panel_->showSecondBack(false);
-    }
+    replies_->resume();
 }
 
 GameScene::~GameScene() = default;
@@ -115,6 +92,8 @@ void registerGameScene(GameContext& game, MyApp& app, ConversationGuideFactory g
     });
 }
 
+// ---- building ----------------------------------------------------------------------------------
+
 void GameScene::ensureSheets() {
     Engine* engine = game_.engine();
     if (!engine) return;
@@ -128,8 +107,6 @@ void GameScene::ensureSheets() {
         if (!frames.find(frame)) frames.addSpriteFrames(plist);
     }
 }
-
-// ---- building ---------------------------------------------------------------------------
 
 // The fixed parts come from the layout files; each part keeps its own depth in the scene.
 void GameScene::buildFromLayouts() {
@@ -146,6 +123,8 @@ void GameScene::buildFromLayouts() {
     bindHeader(*header);
     buildOutcomeShow();
     buildAids();
+    buildArrivals();
+    buildReplies();
 }
 
 std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string& name, int z) {
@@ -153,6 +132,26 @@ std::shared_ptr<Node> GameScene::takeFromLayout(Node& layout, const std::string&
     node->removeFromParent();
     addChild(node, z);
     return node;
+}
+
+// The panel's controls call the screen's rules; the aids carry their video mark when paid by video.
+void GameScene::buildPanel() {
+    OptionsPanel::Actions actions{
+        .chooseBar = [this] { onChooseBar(); },
+        .arrow = [this] { options_->toggle(); },
+        .help =
+            [this] {
+                if (options_->isOpen()) options_->close();
+                guide_->helpRequested(*this);
+            },
+        .secondBack = [this] { aids_->onInstantReply(); },
+        .option = [this](int button) { replies_->choose(button); },
+        .barEnabled = [this] { return !outcomeStarted(); },
+        .secondBackEnabled = [this] { return !outcomeStarted() && !aids_->busy(); }};
+    const auto& data = game_.app().dm().data();
+    panel_ = OptionsPanel::create(std::move(actions), instantReplyByVideo(data),
+                                  removeWorstByVideo(data), sex_);
+    addChild(panel_, kZPanel);
 }
 
 void GameScene::buildTranscript(float bottom, float top) {
@@ -174,28 +173,18 @@ void GameScene::buildTranscript(float bottom, float top) {
     options_->closeOnTouchOutside(*this, kZWatcher);
 }
 
-void GameScene::openPanel() {
-    options_->open();
-}
-
-void GameScene::closePanel() {
-    options_->close();
-}
-
-bool GameScene::panelOpen() const {
-    return options_->isOpen();
-}
-
 void GameScene::bindHeader(Node& header) {
     header_ = std::make_unique<ConversationHeader>(header, game_.save(), game_.clock());
     header_->onBack([this] { onBack(); });
-    header_->setTitle(row_ ? row_->name : key_);
+    header_->setTitle(title());
     onTouchDown(*bindNode<Node>(header, "heartBar"),
                 [this] { header_->showImpressionToast(*this, height_, kToastZ); });
     StatusBar& status = header_->status();
     status.onSmsTap([this] { leaveTo({4, 3}, "slideInL", 0.5); });
     status.onDiamondTap([this] { leaveTo({4, 2}, "slideInL", 0.4); });
-    status.sms().setOnCredit([this](const SmsEnergy::Tick& t) { onSmsCredited(t); });
+    status.sms().setOnCredit([this](const SmsEnergy::Tick& t) { arrivals_->onSmsCredited(t); });
+    card_ = std::make_unique<ConversationCard>(*this, *header_, title(), kZCard,
+                                               [this](Node& card) { cardOpened(card); });
 }
 
 void GameScene::buildOutcomeShow() {
@@ -211,25 +200,10 @@ void GameScene::buildOutcomeShow() {
         std::move(hooks), height_, kZOutcome);
 }
 
-bool GameScene::outcomeStarted() const {
-    return outcome_ && outcome_->started();
-}
-
-long long GameScene::diamondsShown() const {
-    return statusBar().diamondsShown();
-}
-
-bool GameScene::rolling() const {
-    return statusBar().rolling();
-}
-
-void GameScene::relaodSmsAndDiaUI() {
-    outcome_->reloadCounters();
-}
-
 void GameScene::buildAids() {
     ConversationAids::Hooks hooks{
-        .showDelivery = [this](const Conversation::Delivery& d) { showInstantDelivery(d); },
+        .showDelivery =
+            [this](const Conversation::Delivery& d) { arrivals_->showInstantDelivery(d); },
         .toDiamondShop =
             [this] {
                 leaveTo({4, 2}, "slideInL", 0.3);
@@ -239,44 +213,30 @@ void GameScene::buildAids() {
         std::move(hooks), height_, kToastZ);
 }
 
-// The aids' callbacks from the rewarded videos and the tutorial.
-void GameScene::instantReplyFree() {
-    aids_->instantReplyFree();
+void GameScene::buildArrivals() {
+    ConversationArrivals::Hooks hooks{
+        .answerArrived = [this] { guide_->answerArrived(*this, game_.save().getGuideType()); },
+        .outcomeStarted = [this] { return outcomeStarted(); }};
+    arrivals_ = std::make_unique<ConversationArrivals>(
+        ConversationArrivals::Parts{game_, *conversation_, *panel_, *gameLayer_, *options_},
+        std::move(hooks), key_, sex_);
 }
 
-void GameScene::secondBackResult() {
-    aids_->instantReplyVideoEnded();
+void GameScene::buildReplies() {
+    ConversationReplies::Hooks hooks{
+        .chosen = [this] { guide_->optionChosen(*this, game_.save().getGuideType()); }};
+    replies_ = std::make_unique<ConversationReplies>(
+        ConversationReplies::Parts{game_, *conversation_, *panel_, *header_, *gameLayer_, *options_,
+                                   *outcome_},
+        std::move(hooks), instant_);
 }
 
-void GameScene::removeBadResult() {
-    aids_->removeWorst();
+// The header's title: the character's name.
+std::string GameScene::title() const {
+    return row_ ? row_->name : key_;
 }
 
-StatusBar& GameScene::statusBar() const {
-    return header_->status();
-}
-
-// The panel's controls call the screen's rules; the aids carry their video mark when paid by video.
-void GameScene::buildPanel() {
-    OptionsPanel::Actions actions{
-        .chooseBar = [this] { onChooseBar(); },
-        .arrow = [this] { options_->toggle(); },
-        .help =
-            [this] {
-                if (options_->isOpen()) options_->close();
-                guide_->helpRequested(*this);
-            },
-        .secondBack = [this] { aids_->onInstantReply(); },
-        .option = [this](int button) { onOption(button); },
-        .barEnabled = [this] { return !outcomeStarted(); },
-        .secondBackEnabled = [this] { return !outcomeStarted() && !aids_->busy(); }};
-    const auto& data = game_.app().dm().data();
-    panel_ = OptionsPanel::create(std::move(actions), instantReplyByVideo(data),
-                                  removeWorstByVideo(data), sex_);
-    addChild(panel_, kZPanel);
-}
-
-// ---- lifecycle -------------------------------------------------------------------------
+// ---- lifecycle ---------------------------------------------------------------------------------
 
 void GameScene::onEnter() {
     Scene::onEnter();
@@ -296,10 +256,88 @@ void GameScene::onExit() {
 
 void GameScene::update(double dt) {
     (void)dt;
-    const int before = game_.app().getTableSize();
-    checkNotices();
     // One notice a poll: when one was taken the next may be ready too.
-    if (game_.app().getTableSize() < before && director()) director()->requestFrame();
+    if (arrivals_->poll() && director()) director()->requestFrame();
+}
+
+// ---- the player's controls ---------------------------------------------------------------------
+
+// The bar opens the options; over open options it runs the remove aid, once.
+void GameScene::onChooseBar() {
+    if (!options_->isOpen()) {
+        options_->open();
+    } else if (conversation_->removeFlag()) {
+        options_->close();
+    } else {
+        aids_->onRemoveAid();
+    }
+}
+
+void GameScene::onBack() {
+    if (card_->layer()) {
+        card_->close();
+        return;
+    }
+    leaveTo({1}, "slideInL", 0.3);
+}
+
+// The detail card tells the tutorial where its avatar is.
+void GameScene::cardOpened(Node& card) {
+    TutorialSpot spot;
+    spot.host = this;
+    spot.charId = charId_;
+    if (auto* detail = dynamic_cast<DetailLayer*>(&card)) spot.avatar = detail->picBtn();
+    reachTutorial(TutorialMoment::DetailCardOpened, spot);
+}
+
+bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, double seconds) {
+    if (isEnterScene_) return false;
+    isEnterScene_ = true;
+    if (game_.app().enterScene("MainScene", args, transition, seconds)) return true;
+    isEnterScene_ = false;  // not there yet: the player stays here and may try again
+    return false;
+}
+
+// ---- what the tutorial, the rewarded videos and tests call -------------------------------------
+
+void GameScene::openPanel() {
+    options_->open();
+}
+
+void GameScene::closePanel() {
+    options_->close();
+}
+
+bool GameScene::panelOpen() const {
+    return options_->isOpen();
+}
+
+void GameScene::openCard(std::shared_ptr<Node> card) {
+    card_->open(std::move(card));
+}
+
+void GameScene::closeCard() {
+    card_->close();
+}
+
+Node* GameScene::cardLayer() const {
+    return card_->layer();
+}
+
+void GameScene::instantReplyFree() {
+    aids_->instantReplyFree();
+}
+
+void GameScene::secondBackResult() {
+    aids_->instantReplyVideoEnded();
+}
+
+void GameScene::removeBadResult() {
+    aids_->removeWorst();
+}
+
+void GameScene::relaodSmsAndDiaUI() {
+    outcome_->reloadCounters();
 }
 
 Vec2 GameScene::heartCentre() const {
@@ -314,42 +352,24 @@ Vec2 GameScene::toggleBarCentre() const {
     return {screen.width / 2, bar ? bar->getWorldBoundingBox().center().y : screen.height / 2};
 }
 
-void GameScene::onBack() {
-    if (card_) {
-        closeCard();
-        return;
-    }
-    leaveTo({1}, "slideInL", 0.3);
+bool GameScene::outcomeStarted() const {
+    return outcome_ && outcome_->started();
 }
 
-void GameScene::openCard(std::shared_ptr<Node> card) {
-    closeCard();
-    if (!card) return;
-    addChild(card, kZCard);
-    card_ = std::move(card);
-    header_->setTitle(kCardTitle);
-    header_->setBackText(kCardBack);
-    TutorialSpot spot;
-    spot.host = this;
-    spot.charId = charId_;
-    if (auto* detail = dynamic_cast<DetailLayer*>(card_.get())) spot.avatar = detail->picBtn();
-    reachTutorial(TutorialMoment::DetailCardOpened, spot);
+const std::string& GameScene::coverSkin() const {
+    return panel_->coverSkin();
 }
 
-void GameScene::closeCard() {
-    if (!card_) return;
-    card_->removeFromParent();
-    card_.reset();
-    header_->setTitle(row_ ? row_->name : key_);
-    header_->setBackText(kBackText);
+long long GameScene::diamondsShown() const {
+    return statusBar().diamondsShown();
 }
 
-bool GameScene::leaveTo(const SceneArgs& args, const std::string& transition, double seconds) {
-    if (isEnterScene_) return false;
-    isEnterScene_ = true;
-    if (game_.app().enterScene("MainScene", args, transition, seconds)) return true;
-    isEnterScene_ = false;  // not there yet: the player stays here and may try again
-    return false;
+bool GameScene::rolling() const {
+    return statusBar().rolling();
+}
+
+StatusBar& GameScene::statusBar() const {
+    return header_->status();
 }
 
 }  // namespace hl

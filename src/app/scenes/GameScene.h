@@ -16,11 +16,14 @@ namespace hl {
 
 class GameContext;
 class ConversationAids;
+class ConversationArrivals;
+class ConversationCard;
 class ConversationHeader;
 class GameLayer;
 class OptionsPanel;
 class ConversationOptions;
 class ConversationOutcome;
+class ConversationReplies;
 class StatusBar;
 struct CharacterRow;
 
@@ -56,7 +59,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     // a new one replaces it; the back button closes it instead of leaving the screen.
     void openCard(std::shared_ptr<Node> card);
     void closeCard();
-    [[nodiscard]] Node* cardLayer() const { return card_.get(); }
+    [[nodiscard]] Node* cardLayer() const;
     // The tutorial's free instant reply: no diamonds, the same toast.
     void instantReplyFree();
     // Tells the tutorial of a moment on this screen (the detail card entering it).
@@ -77,7 +80,7 @@ class GameScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] const char* typeName() const override { return "GameScene"; }
 
   private:
-    // building (GameScene.cpp)
+    // building
     void buildFromLayouts();
     std::shared_ptr<Node> takeFromLayout(Node& layout, const std::string& name, int z);
     void buildTranscript(float bottom, float top);
@@ -85,18 +88,13 @@ class GameScene final : public Scene, public SceneCallbacks {
     void buildPanel();
     void buildOutcomeShow();
     void buildAids();
+    void buildArrivals();
+    void buildReplies();
+    void cardOpened(Node& card);
+    [[nodiscard]] std::string title() const;
     void ensureSheets();
 
-    // the conversation (GameSceneReplies.cpp)
     void onChooseBar();
-    void onOption(int button);
-    void checkNotices();
-    void deliverOwnAnswer();
-    void showInstantDelivery(const Conversation::Delivery& delivery);
-    void showCover(const std::string& skin, bool fade = false);
-    void hideCover();
-    void updateHeart();
-    void onSmsCredited(const SmsEnergy::Tick& tick);
     bool leaveTo(const SceneArgs& args, const std::string& transition, double seconds);
     void onBack();
 
@@ -121,7 +119,9 @@ class GameScene final : public Scene, public SceneCallbacks {
     std::unique_ptr<ConversationAids> aids_;
     std::unique_ptr<ConversationOptions> options_;
     std::unique_ptr<ConversationOutcome> outcome_;
-    std::shared_ptr<Node> card_;
+    std::unique_ptr<ConversationArrivals> arrivals_;
+    std::unique_ptr<ConversationReplies> replies_;
+    std::unique_ptr<ConversationCard> card_;
 
     bool isEnterScene_ = false;
 };
