@@ -8,7 +8,9 @@
 #include "app/items/ContentTables.h"
 #include "app/layers/FriendsTutorial.h"
 #include "app/layers/GameEffects.h"
+#include "app/layers/LikingMeter.h"
 #include "app/layers/ProfileDetailPanel.h"
+#include "app/layers/ProfileLook.h"
 #include "app/layers/ProfilePicture.h"
 #include "app/rules/Contacts.h"
 #include "app/scenes/SceneKit.h"
@@ -24,8 +26,6 @@ namespace {
 
 constexpr const char* kLayout = "csb/friendinfo.csb";
 constexpr float kPressGrow = 0.75f / 0.7f;  // the buttons' press look
-constexpr Color3B kGrey{150, 150, 150};
-constexpr Color3B kFull{255, 255, 255};
 constexpr std::uint8_t kVeilOpacity = 150;
 constexpr int kAdKindBanner = 3;
 
@@ -95,9 +95,14 @@ void FriendInfo::bindLayout() {
     layout_->setPosition(0, static_cast<float>(game_.app().offsetY()));
     addChild(layout_, 5);
     bindButtons();
-    bindZoom();
-    fillImpression();
-    paintSkin();
+    picture_->bindZoomButtons(*layout_);
+    fillProfileImpression(*layout_, maxImpression_, sex_);
+    paintProfileSkin(*layout_, sex_);
+    bindTabs();
+    slideInProfilePanels(*layout_);
+}
+
+void FriendInfo::bindTabs() {
     marker_ = bindNode<Node>(*layout_, "tabMarker").get();
     for (int k = 1; k <= 3; ++k) {
         auto tab = bindNode<Button>(*layout_, "tab" + std::to_string(k));
@@ -111,7 +116,6 @@ void FriendInfo::bindLayout() {
             showDetail(k - 1);
         });
     }
-    slideIn();
 }
 
 void FriendInfo::bindButtons() {
@@ -127,65 +131,8 @@ void FriendInfo::bindButtons() {
     });
 }
 
-void FriendInfo::bindZoom() {
-    zoomIn_ = bindNode<Button>(*layout_, "zoomInBtn").get();
-    zoomOut_ = bindNode<Button>(*layout_, "zoomOutBtn").get();
-    for (Button* b : {zoomIn_, zoomOut_}) {
-        const int direction = b == zoomIn_ ? 1 : -1;
-        b->addTouchEventListener([this, b, direction](Widget*, TouchEventType type) {
-            if (type == TouchEventType::Began) {
-                b->setOpacity(180);
-                setZooming(direction);
-            } else if (type == TouchEventType::Ended || type == TouchEventType::Canceled) {
-                b->setOpacity(255);
-                setZooming(0);
-            }
-        });
-        b->setOpacity(0);
-        b->runAction(Sequence::create(DelayTime::create(0.55), FadeIn::create(0.2)));
-    }
-    schedule([this](double) { picture_->tick(); }, 0);
-}
-
-void FriendInfo::setZooming(int direction) {
-    picture_->setZooming(grey_ ? 0 : direction);
-}
-
 void FriendInfo::doomPic(bool in) {
     picture_->zoomStep(in);
-}
-
-void FriendInfo::slideIn() {
-    // The impression panel, chat and share slide into place from as far off as the file says.
-    const Vec2 offset = bindNode<Node>(*layout_, "slideInOffset")->getPosition();
-    for (const char* name : {"impPanel", "chatBtn", "shareBtn"}) {
-        Node* n = layout_->findByName(name);
-        if (!n) continue;
-        const Vec2 place = n->getPosition();
-        n->setPosition(place.x + offset.x, place.y + offset.y);
-        n->runAction(EaseSineOut::create(MoveTo::create(0.5, place)));
-    }
-}
-
-void FriendInfo::fillImpression() {
-    if (auto* bar = layout_->findByName<LoadingBar>("impBar"))
-        bar->setPercent(static_cast<float>(maxImpression_));
-    auto imp = bindNode<Label>(*layout_, "impText");
-    imp->setString(std::to_string(maxImpression_) + "%");
-    auto rank = bindNode<Label>(*layout_, "rankText");
-    rank->setString(std::to_string(contacts::rankFigure(maxImpression_)) + "%");
-    if (auto* tail = layout_->findByName("rankTail"))
-        tail->setPositionX(rank->getPositionX() + rank->getContentSize().width + 4);
-    const Color3B deep = skinColors(sex_).deep;
-    imp->setTextColor({deep.r, deep.g, deep.b, 255});
-    rank->setTextColor({deep.r, deep.g, deep.b, 255});
-}
-
-void FriendInfo::paintSkin() {
-    const SkinColors skin = skinColors(sex_);
-    for (const char* name : {"shareBtn", "zoomInBtn", "zoomOutBtn", "tab1", "tab2", "tab3"})
-        bindNode<Button>(*layout_, name)->setTitleColor(skin.deep);
-    bindNode<Node>(*layout_, "tabMarker")->setColor(skin.primary);
 }
 
 void FriendInfo::showShy() {
@@ -200,23 +147,16 @@ void FriendInfo::showNothappy() {
 
 void FriendInfo::setGray() {
     grey_ = true;
-    for (Button* b : {chat_, zoomIn_, zoomOut_}) {
-        b->setColor(kGrey);
-        b->setEnabled(false);
-    }
-    picture_->setZooming(0);
+    setProfileButtonLocked(*chat_, true);
+    picture_->setLocked(true);
     veil_->setVisible(true);
-    picture_->setStill(true);
 }
 
 void FriendInfo::renew() {
     grey_ = false;
-    for (Button* b : {chat_, zoomIn_, zoomOut_}) {
-        b->setColor(kFull);
-        b->setEnabled(true);
-    }
+    setProfileButtonLocked(*chat_, false);
+    picture_->setLocked(false);
     veil_->setVisible(false);
-    picture_->setStill(false);
 }
 
 void FriendInfo::onEnter() {

@@ -10,9 +10,8 @@ namespace hl {
 
 class Button;
 class GameContext;
-class LabelAtlas;
 class LayerColor;
-class LoadingBar;
+class LikingMeter;
 class ProfileDetailPanel;
 class ProfilePicture;
 struct CharacterRow;
@@ -21,8 +20,9 @@ struct LikingDegreeRecord;
 // The friend profile ("个人空间") of a dated character, laid over the screen that opened it: the
 // full-size background picture (dragged within its edges, zoomed between 1.42 and 3) with the
 // animated figure, the highest impression with its rank figure, the liking degree bar with the
-// gift button (characters above 15), three detail tabs, chat and share. The picture and the detail
-// panel are small parts the page owns (ProfilePicture, ProfileDetailPanel). In bad mood (3 days or
+// gift button (characters above 15), three detail tabs, chat and share. The picture with its zoom,
+// the liking meter and the detail panel are small parts the page owns (ProfilePicture,
+// LikingMeter, ProfileDetailPanel; the page's look: ProfileLook.h). In bad mood (3 days or
 // more below 60) the page is dimmed, the figure stands still and chat and zoom are locked until a
 // gift lifts the degree to 60. Layouts "csb/friendinfo.csb" and "csb/friendinfodetail.csb".
 // Node names: "friendInfo", "badMoodVeil", "closeBtn", "chatBtn",
@@ -81,16 +81,10 @@ class FriendInfo : public Node {
     void buildPicture();
     void bindLayout();
     void bindButtons();
-    void bindZoom();
-    void slideIn();
-    void fillImpression();
-    // The white buttons' titles and the tab marker in the colours of the cast's skin.
-    void paintSkin();
-    void setZooming(int direction);
+    void bindTabs();
     void close();
     // the liking degree (FriendInfoLiking.cpp)
     void addJoyfulUi();
-    void showDegree(int degree);
     void refreshContacts();
     void detailClosed();
 
@@ -106,18 +100,12 @@ class FriendInfo : public Node {
     float screenHeight_ = 1136;
     std::unique_ptr<ProfilePicture> picture_;
     std::unique_ptr<ProfileDetailPanel> detail_;
+    std::unique_ptr<LikingMeter> liking_;
     std::shared_ptr<LayerColor> veil_;
     std::shared_ptr<Layout> layout_;
-    std::shared_ptr<Node> txtFrame_;
     Node* boxWidget_ = nullptr;
     Button* chat_ = nullptr;
-    Button* zoomIn_ = nullptr;
-    Button* zoomOut_ = nullptr;
     Button* gift_ = nullptr;
-    LoadingBar* likingBar_ = nullptr;
-    LabelAtlas* likingNum_ = nullptr;
-    Node* likingLight_ = nullptr;
-    Node* likingPercent_ = nullptr;
     Node* marker_ = nullptr;
 };
 

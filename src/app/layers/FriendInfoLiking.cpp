@@ -1,5 +1,5 @@
-// The friend profile's liking degree: the bar and gift button, the explanation frame, a gift's
-// change, and the tabs' detail panel.
+// The friend profile's liking degree: its meter and the gift button, a gift's change, and the
+// tabs' detail panel.
 #include <algorithm>
 
 #include "app/DataManager.h"
@@ -10,6 +10,7 @@
 #include "app/layers/FriendsTutorial.h"
 #include "app/layers/GiftBox.h"
 #include "app/layers/KeepLayer.h"
+#include "app/layers/LikingMeter.h"
 #include "app/layers/ProfileDetailPanel.h"
 #include "app/rules/Gifts.h"
 #include "app/scenes/MainScene.h"
@@ -20,14 +21,6 @@
 #include "engine/widgets/Tap.h"
 
 namespace hl {
-namespace {
-
-constexpr const char* kFrameLayout = "csb/likingframe.csb";  // the liking degree explained
-constexpr const char* kTxtLead = "当前愉悦度：";
-constexpr const char* kTxtTail = "%\n愉悦度会在每天的八点刷新重置，\n在20%~60%的范围内随机。";
-constexpr float kLightShift = 18;
-
-}  // namespace
 
 Node* FriendInfo::giftBtn() const {
     return gift_;
@@ -35,22 +28,17 @@ Node* FriendInfo::giftBtn() const {
 
 void FriendInfo::addJoyfulUi() {
     gift_ = bindNode<Button>(*layout_, "giftBtn").get();
-    likingBar_ = bindNode<LoadingBar>(*layout_, "likingBar").get();
-    likingNum_ = bindNode<LabelAtlas>(*layout_, "likingNum").get();
-    likingNum_->setCharMap(skinPicture("fonts/joyful_num.png", sex_));
-    likingLight_ = bindNode<Sprite>(*layout_, "likingLight").get();
-    likingPercent_ = bindNode<Sprite>(*layout_, "likingPercent").get();
-    Node* panel = layout_->findByName("likingPanel");
+    liking_ = std::make_unique<LikingMeter>(*layout_, sex_);
     if (!ldTbl_) {
         gift_->setVisible(false);
-        if (panel) panel->setVisible(false);
+        liking_->hide();
         return;
     }
     ldTbl_->degree = std::clamp(ldTbl_->degree, 0, 100);
     if (gifts::inBadMood(*ldTbl_)) setGray();
     gift_->setOpacity(0);
     gift_->runAction(Sequence::create(DelayTime::create(0.75), FadeIn::create(0.2)));
-    showDegree(ldTbl_->degree);
+    liking_->show(ldTbl_->degree);
     if (auto* bg = layout_->findByName<Widget>("likingBg")) onTap(*bg, [this] { showTxt(true); });
     onTapZoom(*gift_, 0.75f / 0.7f, [this] { onBoxClick(); });
 }
@@ -66,19 +54,6 @@ void FriendInfo::onEnterTutorial() {
     reachFriendsTutorial(game_, TutorialMoment::FriendProfileOpened, spot);
 }
 
-void FriendInfo::showDegree(int degree) {
-    likingBar_->setPercent(static_cast<float>(degree));
-    const float width = likingBar_->getContentSize().width;
-    const float x = likingBar_->getPositionX() + width * static_cast<float>(degree) / 100.f;
-    likingLight_->setPositionX(std::min(x, likingBar_->getPositionX() + width));
-    likingNum_->setString(std::to_string(degree));
-    const float numX = std::clamp(x - kLightShift, likingBar_->getPositionX(),
-                                  likingBar_->getPositionX() + width - 100);
-    likingNum_->setPositionX(numX + kLightShift);
-    const float numWidth = likingNum_->getContentSize().width * likingNum_->getScaleX();
-    likingPercent_->setPositionX(likingNum_->getPositionX() + numWidth + 2);
-}
-
 void FriendInfo::refreshLikingDegreeUi(int delta) {
     if (!ldTbl_) return;
     int degree = std::min(100, ldTbl_->degree + delta);
@@ -92,7 +67,7 @@ void FriendInfo::refreshLikingDegreeUi(int delta) {
 void FriendInfo::showLikingChange() {
     if (!ldTbl_) return;
     refreshContacts();
-    showDegree(ldTbl_->degree);
+    liking_->show(ldTbl_->degree);
     if (grey_ && !gifts::inBadMood(*ldTbl_)) renew();
     TutorialSpot spot;
     spot.closeProfile = [this] { leaveForContacts(); };
@@ -112,29 +87,14 @@ void FriendInfo::refreshContacts() {
 }
 
 void FriendInfo::showTxt(bool autoDismiss) {
-    hideTxt();
-    if (!ldTbl_) return;
-    auto look = loadScreenLayout(kFrameLayout);
-    auto frame = bindNode<ImageView>(*look, "likingFrame");
-    bindNode<Label>(*look, "likingFrameText")
-        ->setString(kTxtLead + std::to_string(ldTbl_->degree) + kTxtTail);
-    frame->removeFromParent();
-    frame->setPosition(bindNode<Node>(*layout_, "likingFramePlace")->getPosition());
-    layout_->addChild(frame, 20);
-    txtFrame_ = frame;
-    if (!autoDismiss) return;
-    frame->setScale(0.5f);
-    Node* raw = frame.get();
-    frame->runAction(Sequence::create(ScaleTo::create(0.1, 1.1f), ScaleTo::create(0.1, 1.0f),
-                                      DelayTime::create(3.0), FadeOut::create(0.5),
-                                      CallFunc::create([this, raw] {
-                                          if (txtFrame_.get() == raw) hideTxt();
-                                      })));
+    if (ldTbl_)
+        liking_->showFrame(ldTbl_->degree, autoDismiss);
+    else
+        liking_->hideFrame();
 }
 
 void FriendInfo::hideTxt() {
-    if (txtFrame_) txtFrame_->removeFromParent();
-    txtFrame_.reset();
+    liking_->hideFrame();
 }
 
 void FriendInfo::onBoxClick() {

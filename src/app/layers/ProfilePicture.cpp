@@ -4,7 +4,10 @@
 
 #include "app/items/ContentTables.h"
 #include "app/layers/GameEffects.h"
+#include "app/layers/ProfileLook.h"
 #include "app/scenes/SceneKit.h"
+#include "engine/action/Action.h"
+#include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
 
 namespace hl {
@@ -87,6 +90,26 @@ void ProfilePicture::buildDragArea(Hooks hooks) {
     area->addTouchListener(listener);
 }
 
+void ProfilePicture::bindZoomButtons(Layout& layout) {
+    zoomIn_ = bindNode<Button>(layout, "zoomInBtn").get();
+    zoomOut_ = bindNode<Button>(layout, "zoomOutBtn").get();
+    for (Button* b : {zoomIn_, zoomOut_}) {
+        const int direction = b == zoomIn_ ? 1 : -1;
+        b->addTouchEventListener([this, b, direction](Widget*, TouchEventType type) {
+            if (type == TouchEventType::Began) {
+                b->setOpacity(180);
+                setZooming(locked_ ? 0 : direction);
+            } else if (type == TouchEventType::Ended || type == TouchEventType::Canceled) {
+                b->setOpacity(255);
+                setZooming(0);
+            }
+        });
+        b->setOpacity(0);
+        b->runAction(Sequence::create(DelayTime::create(0.55), FadeIn::create(0.2)));
+    }
+    page_.schedule([this](double) { tick(); }, 0);
+}
+
 bool ProfilePicture::touchBegan(Vec2 at) {
     if (hooks_.mayDrag && !hooks_.mayDrag()) return false;
     if (hooks_.onTouchAt) hooks_.onTouchAt(at);
@@ -134,8 +157,13 @@ void ProfilePicture::zoomStep(bool in) {
     bg_->setScale(std::max(kMinScale, bg_->getScale() - kZoomStep));
 }
 
-void ProfilePicture::setStill(bool still) {
-    const float timeScale = still ? 0.f : 1.f;
+void ProfilePicture::setLocked(bool locked) {
+    locked_ = locked;
+    for (Button* b : {zoomIn_, zoomOut_}) {
+        if (b) setProfileButtonLocked(*b, locked);
+    }
+    if (locked) setZooming(0);
+    const float timeScale = locked ? 0.f : 1.f;
     figure_->setTimeScale(timeScale);
     if (figure2_) figure2_->setTimeScale(timeScale);
 }

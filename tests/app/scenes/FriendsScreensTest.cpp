@@ -354,6 +354,8 @@ TEST_F(FriendsTest, GiftsRaiseTheDegreeAndLiftABadMoodAtSixty) {
     EXPECT_TRUE(page->grey());
     EXPECT_TRUE(bed.visible("badMoodVeil"));
     EXPECT_TRUE(bed.visible("giftBtn"));
+    bed.press("zoomInBtn", 0.5);
+    EXPECT_FLOAT_EQ(page->picScale(), 1.42f);
     // A doll that stays below 60: the number only.
     giveFromBox(4);
     EXPECT_EQ(page->LdTbl()->degree, 57);
@@ -394,6 +396,9 @@ TEST_F(FriendsTest, GiftsRaiseTheDegreeAndLiftABadMoodAtSixty) {
     ASSERT_TRUE(bed.tap("Image_14"));
     bed.run(0.1);
     EXPECT_FALSE(bed.visible("giftBox"));
+    // The lifted mood gave the zoom back.
+    bed.press("zoomInBtn", 0.5);
+    EXPECT_GT(page->picScale(), 1.42f);
     ASSERT_TRUE(bed.tap("closeBtn"));
     bed.run(0.1);
     EXPECT_FALSE(bed.visible("friendInfo"));
