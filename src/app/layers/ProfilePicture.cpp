@@ -95,15 +95,19 @@ void ProfilePicture::bindZoomButtons(Layout& layout) {
     zoomOut_ = bindNode<Button>(layout, "zoomOutBtn").get();
     for (Button* b : {zoomIn_, zoomOut_}) {
         const int direction = b == zoomIn_ ? 1 : -1;
-        b->addTouchEventListener([this, b, direction](Widget*, TouchEventType type) {
-            if (type == TouchEventType::Began) {
-                b->setOpacity(180);
-                setZooming(locked_ ? 0 : direction);
-            } else if (type == TouchEventType::Ended || type == TouchEventType::Canceled) {
-                b->setOpacity(255);
-                setZooming(0);
-            }
-        });
+        // The picture zooms while the button is held.
+        auto release = [this, b] {
+            b->setOpacity(255);
+            setZooming(0);
+        };
+        onPress(*b, {.down =
+                         [this, b, direction] {
+                             b->setOpacity(180);
+                             setZooming(locked_ ? 0 : direction);
+                         },
+                     .tap = release,
+                     .cancelled = release,
+                     .enabled = {}});
         b->setOpacity(0);
         b->runAction(Sequence::create(DelayTime::create(0.55), FadeIn::create(0.2)));
     }
