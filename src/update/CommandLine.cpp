@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/base/FlagReader.h"
 #include "engine/runtime/EngineApp.h"
 
 namespace hl {
@@ -66,16 +67,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     cl.gallery = engine->gallery;
     cl.renderer = engine->renderer;
     bool resDirGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = flag + " 需要一个值";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+    for (FlagReader flags(args, error); flags.next();) {
+        const std::string& flag = flags.flag();
         std::string v;
         if (flag == "--help" || flag == "-h") {
             cl.help = true;
@@ -84,15 +77,15 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
         } else if (flag == "--script" || flag == "--window" || flag == "--res-dir" ||
                    flag == "--renderer") {
             resDirGiven |= flag == "--res-dir";
-            ++i;  // the engine's, with its value
+            flags.skipValue();  // the engine's, with its value
         } else if (flag == "--play-on") {
             cl.autoplayPlayOn = true;
         } else if (flag == "--layout") {
-            if (!value(cl.layout)) return std::nullopt;
+            if (!flags.value(cl.layout)) return std::nullopt;
         } else if (flag == "--data-dir") {
-            if (!value(cl.dataDir)) return std::nullopt;
+            if (!flags.value(cl.dataDir)) return std::nullopt;
         } else if (flag == "--now") {
-            if (!value(v)) return std::nullopt;
+            if (!flags.value(v)) return std::nullopt;
             auto now = epochSeconds(v);
             if (!now) {
                 error = "--now 需要 0 到 " + std::to_string(kLatestEpoch) +
@@ -101,7 +94,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
             }
             cl.now = *now;
         } else if (flag == "--autoplay" || flag == "--days") {
-            if (!value(v)) return std::nullopt;
+            if (!flags.value(v)) return std::nullopt;
             char* end = nullptr;
             const unsigned long long n = std::strtoull(v.c_str(), &end, 10);
             if (v.empty() || v[0] == '-' || *end != '\0' || n > 4000000000ULL) {
@@ -114,7 +107,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                 cl.autoplayDays = static_cast<int>(std::min(n, 100000ULL));
             }
         } else if (flag == "--platform") {
-            if (!value(v)) return std::nullopt;
+            if (!flags.value(v)) return std::nullopt;
             auto platform = platformFromName(v);
             if (!platform) {
                 error = "--platform 只能是 android, ios, windows 或 linux: " + v;

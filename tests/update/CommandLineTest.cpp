@@ -45,6 +45,7 @@ TEST(CommandLine, RejectsBadInputWithAReason) {
         {"--now", "soon"},
         {"--platform", "wii"},
         {"--data-dir"},
+        {"--headless", "--script"},  // an engine flag without its value
         {"--frobnicate"},
         {"--renderer", "vulkan"},
         {"--layout"},

@@ -8,6 +8,7 @@
 #include <future>
 #include <tuple>
 
+#include "engine/base/FlagReader.h"
 #include "engine/core/Scheduler.h"
 #include "engine/gallery/GalleryScene.h"
 #include "engine/headless/HeadlessDriver.h"
@@ -172,33 +173,25 @@ int runWindow(const EngineOptions& options, Engine& engine, GameHost& host) {
 std::optional<EngineOptions> parseEngineFlags(const std::vector<std::string>& args,
                                               std::string& error) {
     EngineOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& flag = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = flag + " 需要一个值";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+    for (FlagReader flags(args, error); flags.next();) {
+        const std::string& flag = flags.flag();
         std::string v;
         if (flag == "--headless") {
             o.headless = true;
         } else if (flag == "--gallery") {
             o.gallery = true;
         } else if (flag == "--script") {
-            if (!value(o.script)) return std::nullopt;
+            if (!flags.value(o.script)) return std::nullopt;
         } else if (flag == "--res-dir") {
-            if (!value(o.resDir)) return std::nullopt;
+            if (!flags.value(o.resDir)) return std::nullopt;
         } else if (flag == "--renderer") {
-            if (!value(o.renderer)) return std::nullopt;
+            if (!flags.value(o.renderer)) return std::nullopt;
             if (!rendererChoiceFromName(o.renderer)) {
                 error = "--renderer 只能是 auto, gl 或 software: " + o.renderer;
                 return std::nullopt;
             }
         } else if (flag == "--window") {
-            if (!value(v)) return std::nullopt;
+            if (!flags.value(v)) return std::nullopt;
             if (!parseSize(v, o.windowWidth, o.windowHeight)) {
                 error = "--window 需要形如 640x1136 的大小: " + v;
                 return std::nullopt;
