@@ -1,7 +1,5 @@
 #include "app/layers/FriendInfo.h"
 
-#include <algorithm>
-
 #include "app/DataManager.h"
 #include "app/GameContext.h"
 #include "app/MyApp.h"
@@ -19,7 +17,6 @@
 #include "engine/runtime/Engine.h"
 #include "engine/widgets/Button.h"
 #include "engine/widgets/Tap.h"
-#include "platform/log/Log.h"
 
 namespace hl {
 namespace {

@@ -14,6 +14,7 @@
 #include "app/layers/TalkLayer.h"
 #include "app/rules/Contacts.h"
 #include "app/rules/SmsEnergy.h"
+#include "app/scenes/MainPageArea.h"
 #include "app/scenes/SceneKit.h"
 #include "app/utils/SaveStore.h"
 #include "engine/action/Action.h"
@@ -100,9 +101,7 @@ void registerMainScene(GameContext& game, MyApp& app, MainPages pages,
 }
 
 void MainScene::forEachPage(const std::function<void(MainPage&)>& fn) const {
-    for (const auto& content : pageContents_) {
-        if (auto* page = dynamic_cast<MainPage*>(content.get())) fn(*page);
-    }
+    area_->forEachPage(fn);
     if (auto* sub = dynamic_cast<MainPage*>(curLayer_.get())) fn(*sub);
 }
 
@@ -157,32 +156,9 @@ void MainScene::buildPages(const MainPages& pages) {
     // bar. A page's content fills the part between the two.
     const float bottom = mainbtns_->getContentSize().height;
     const float height = mainui_->getPositionY() - bottom;
-    const float area = getContentSize().height - kAboveThePages;
-    // Only the tabs and the shop's entries turn the pages: no swipes.
-    pv_ = PageView::create({getContentSize().width, area});
-    pv_->setName("pageView");
-    pv_->setPosition(0, 0);
-    pv_->setSwipeEnabled(false);
-    pv_->addScrollEventListener([this](ScrollView*, ScrollView::EventType type) {
-        if (type == ScrollView::EventType::AutoscrollEnded) hideOtherPages();
-    });
-    addChild(pv_, 1);
-    for (int i = 0; i < 4; ++i) {
-        auto page = Node::create();
-        page->setName("page" + std::to_string(i + 1));
-        page->setContentSize({getContentSize().width, area});
-        pv_->addPage(page);
-        pages_[i] = page;
-    }
-    for (int tab = 1; tab <= 4; ++tab) {
-        const MainPages::Factory* make = pages.find(tab);
-        if (!make) continue;
-        auto content = (*make)(*this, game_, height);
-        if (!content) continue;
-        content->setPositionY(content->getPositionY() + bottom);
-        pages_[tab - 1]->addChild(content);
-        pageContents_[tab - 1] = std::move(content);
-    }
+    area_ = std::make_unique<MainPageArea>(
+        *this, Size{getContentSize().width, getContentSize().height - kAboveThePages});
+    area_->fill(pages, game_, bottom, height);
 }
 
 Node* MainScene::friendlayer() const {
@@ -196,15 +172,19 @@ void MainScene::openGiftShopOnEntry() {
 }
 
 Node* MainScene::pageContent(int n) const {
-    return n >= 1 && n <= 4 ? pageContents_[n - 1].get() : nullptr;
+    return area_->content(n);
 }
 
 TalkLayer* MainScene::talklayer() const {
-    return dynamic_cast<TalkLayer*>(pageContents_[0].get());
+    return dynamic_cast<TalkLayer*>(area_->content(1));
 }
 
 Node* MainScene::page(int n) const {
-    return n >= 1 && n <= 4 ? pages_[n - 1].get() : nullptr;
+    return area_->page(n);
+}
+
+PageView& MainScene::pageView() const {
+    return area_->view();
 }
 
 void MainScene::applyArguments(int charId) {
@@ -258,25 +238,14 @@ void MainScene::updateBtnImage(int n) {
 }
 
 void MainScene::showPage(int n, bool animated) {
-    const std::size_t index = static_cast<std::size_t>(clampPage(n) - 1);
-    // The page turned from and the page turned to show during the turn; the others stay hidden
-    // (an off-screen page takes no taps and costs no drawing).
-    pages_[shownPage_]->setVisible(true);
-    pages_[index]->setVisible(true);
-    shownPage_ = index;
-    pv_->scrollToPage(index, animated ? PageView::kTurnSeconds : 0);
-}
-
-void MainScene::hideOtherPages() {
-    for (std::size_t i = 0; i < 4; ++i)
-        pages_[i]->setVisible(i == shownPage_);
+    area_->show(n, animated);
 }
 
 void MainScene::openSubScreen(std::shared_ptr<Node> layer, const std::string& title) {
     if (curLayer_) backEvent();
     batch_->setVisible(false);
     mainbtns_->setVisible(false);
-    pv_->setVisible(false);
+    area_->setVisible(false);
     title_->setString(title);
     addChild(layer, 5);
     curLayer_ = std::move(layer);
@@ -292,7 +261,7 @@ void MainScene::backEvent() {
     back_->setVisible(false);
     settingListener_->enabled = true;
     mainbtns_->setVisible(true);
-    pv_->setVisible(true);
+    area_->setVisible(true);
     showUnreadBadgeFromStore();
     guide_->subScreenClosed(*this, guideId_);
 }
@@ -336,7 +305,7 @@ void MainScene::openShopSubPage(int code) {
 
 void MainScene::showShopSubPage(int code) {
     shopSubPage_ = code;
-    if (auto* shop = dynamic_cast<MainPage*>(pageContents_[3].get())) shop->gotoPage(code);
+    if (auto* shop = dynamic_cast<MainPage*>(area_->content(4))) shop->gotoPage(code);
 }
 
 void MainScene::achievementClaimed() {

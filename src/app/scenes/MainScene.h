@@ -17,6 +17,7 @@
 namespace hl {
 
 class GameContext;
+class MainPageArea;
 class MyApp;
 class PageView;
 class SmsCounter;
@@ -115,7 +116,7 @@ class MainScene final : public Scene, public SceneCallbacks {
     [[nodiscard]] Node& header() const { return *mainui_; }
     [[nodiscard]] Node& unreadBadge() const { return *batch_; }
     [[nodiscard]] Label& unreadCount() const { return *batchText_; }
-    [[nodiscard]] PageView& pageView() const { return *pv_; }
+    [[nodiscard]] PageView& pageView() const;
     // The friend profile opened by the entry arguments (2, n), while it is up.
     [[nodiscard]] Node* friendlayer() const;
 
@@ -135,7 +136,6 @@ class MainScene final : public Scene, public SceneCallbacks {
     // Closes a sub-screen and turns to the shop on sub-page `code` (2 diamonds, 3 SMS).
     void openShopSubPage(int code);
     void showUnreadBadgeFromStore();
-    void hideOtherPages();
     void announceFirstFrame();
 
     GameContext& game_;
@@ -148,16 +148,13 @@ class MainScene final : public Scene, public SceneCallbacks {
     std::unique_ptr<MainScreenGuide> guide_;
 
     std::shared_ptr<Node> mainui_, mainbtns_, batch_;
-    std::shared_ptr<PageView> pv_;
-    std::size_t shownPage_ = 0;  // the page the page area shows or turns to
+    std::unique_ptr<MainPageArea> area_;
     std::shared_ptr<Label> batchText_, title_, backTxt_;
     std::shared_ptr<Node> back_, setting_;
     std::unique_ptr<MainCounters> counters_;
     TouchListenerPtr settingListener_;
     std::shared_ptr<Node> tabs_[4];
     std::shared_ptr<Sprite> tabIcons_[4];
-    std::shared_ptr<Node> pages_[4];
-    std::shared_ptr<Node> pageContents_[4];
     std::shared_ptr<Node> curLayer_;
     std::shared_ptr<Node> imageFrame_;
     std::weak_ptr<Node> friendlayer_;
