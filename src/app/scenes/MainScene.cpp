@@ -32,8 +32,6 @@ MainScene* currentMainScene = nullptr;
 
 constexpr const char* kHeaderLayout = "csb/mainui.csb";
 constexpr const char* kTabBarLayout = "csb/mainbtns.csb";
-// The design screen's 1136 less the page area's 1010.
-constexpr float kAboveThePages = 126;
 
 // Titles while a tab is selected, and after a sub-screen closes (tab 2 reads "通信录" there).
 const std::array<std::string, 4> kTabTitles{"信息", "通讯录", "发现", "商城"};
@@ -151,13 +149,14 @@ void MainScene::buildTabBar() {
 }
 
 void MainScene::buildPages(const MainPages& pages) {
-    // The page area stands on the screen's bottom, 1010 high on the design screen and taller by
-    // the screen's extra height: its top 10 lie under the header and its bottom under the tab
-    // bar. A page's content fills the part between the two.
+    // The page area stands on the screen's bottom and reaches up to the header's "pagesTop"
+    // (1010 high on the design screen, taller by the screen's extra height): its top lies under
+    // the header and its bottom under the tab bar. A page's content fills the part between.
     const float bottom = mainbtns_->getContentSize().height;
     const float height = mainui_->getPositionY() - bottom;
-    area_ = std::make_unique<MainPageArea>(
-        *this, Size{getContentSize().width, getContentSize().height - kAboveThePages});
+    const float top =
+        mainui_->getPositionY() + bindNode<Node>(*mainui_, "pagesTop")->getPositionY();
+    area_ = std::make_unique<MainPageArea>(*this, Size{getContentSize().width, top});
     area_->fill(pages, game_, bottom, height);
 }
 
