@@ -15,6 +15,18 @@
 
 namespace hl {
 
+std::optional<nlohmann::json> recordToLoad(const std::string& carried, RecordStore& records,
+                                           bool& fromCarried) {
+    fromCarried = false;
+    if (!carried.empty()) {
+        if (auto opened = records.open(carried)) {
+            fromCarried = true;
+            return opened;
+        }
+    }
+    return records.load();
+}
+
 DataManager::DataManager(DataManagerDeps deps) : deps_(std::move(deps)), data_(GameData::fresh()) {
     deps_.save.setCommitHooks([this] { carryRecord(); }, [this] { landCarriedRecord(); });
     deps_.save.addRollbackListener(this, [this] {
@@ -34,19 +46,18 @@ void DataManager::loadData() {
     // A record committed with an action but not yet in data.dat when the game stopped is the
     // newest one: it goes to data.dat now.
     const std::string carriedBytes = deps_.save.getText(kCarriedRecordKey, "");
-    std::optional<nlohmann::json> carried;
-    if (!carriedBytes.empty()) {
-        carried = deps_.records.open(carriedBytes);
-        if (!carried) logLine("DataManager", "initData", "存档中的数据记录未通过校验, 不使用");
-    }
-    if (carried) {
-        data_ = gameDataFromJson(*carried);
+    bool fromCarried = false;
+    std::optional<nlohmann::json> record = recordToLoad(carriedBytes, deps_.records, fromCarried);
+    if (!carriedBytes.empty() && !fromCarried)
+        logLine("DataManager", "initData", "存档中的数据记录未通过校验, 不使用");
+    if (fromCarried) {
+        data_ = gameDataFromJson(*record);
         logLine("DataManager", "initData", "用随操作保存的数据记录");
         carriedLeft_ = true;
         writeRecord();
-    } else if (auto stored = deps_.records.load()) {
+    } else if (record) {
         if (!carriedBytes.empty()) deps_.save.setText(kCarriedRecordKey, "");
-        data_ = gameDataFromJson(*stored);
+        data_ = gameDataFromJson(*record);
         logLine("DataManager", "initData", "已有数据记录, 用存档数据");
     } else {
         data_ = GameData::fresh();

@@ -44,6 +44,12 @@ struct DataManagerDeps {
 // too ("" when none).
 inline constexpr const char* kCarriedRecordKey = "datarecord";
 
+// The record a start loads: the one the last commit carried (`carried`, the bytes under
+// kCarriedRecordKey) when data.dat did not get it yet and it passes its check, else data.dat's
+// (or its previous copy). `fromCarried` tells which; nullopt when neither holds one.
+[[nodiscard]] std::optional<nlohmann::json> recordToLoad(const std::string& carried,
+                                                         RecordStore& records, bool& fromCarried);
+
 // Keeps the game data record (g_data): loads it once, back-fills and sets the remote switches,
 // saves it whole (coalesced to one write a second after the first change, or at once), and
 // offers the record's rules: day change, daily liking update, gift inventory, push list and

@@ -88,7 +88,6 @@ void GameSession::start(SceneStage* stage, Scheduler& scheduler) {
 void GameSession::runGame() {
     // Through the search paths: download/ wins.
     content_ = readContent_ ? std::move(readContent_) : ContentTables::load(game_->files());
-    readContent_.reset();
     game_->setContent(content_);
     game_->startFreshSave = [this] { startFreshSave(); };
     game_->quitGame = [this] { quitGame(); };

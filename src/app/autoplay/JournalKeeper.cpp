@@ -15,13 +15,11 @@ void JournalKeeper::wrap(std::unique_ptr<KeyValueStore>& store,
     StoreRows rows;
     for (auto& [key, value] : SqliteKeyValueStore::salvage(dataDir_ + "/save.db"))
         rows[key] = value;
-    // The record as the game will load it: the one the last commit carried when data.dat did
-    // not get it yet, else data.dat's (or its previous copy when it fails its check).
-    std::optional<nlohmann::json> record;
-    if (auto carried = rows.find(kCarriedRecordKey);
-        carried != rows.end() && !carried->second.empty())
-        record = records->open(carried->second);
-    if (!record) record = records->load();
+    // The record as the game will load it.
+    const auto carried = rows.find(kCarriedRecordKey);
+    bool fromCarried = false;
+    const std::optional<nlohmann::json> record = recordToLoad(
+        carried != rows.end() ? carried->second : std::string(), *records, fromCarried);
     const StoreRows fields = recordRows(record);
     StoreRows both = rows;
     both.insert(fields.begin(), fields.end());

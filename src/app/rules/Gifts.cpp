@@ -45,11 +45,8 @@ Purchase buy(SaveStore& save, DataManager& dm, const GiftItem& gift, PurchaseGua
     SaveStore::Transaction action(save);
     save.setDiamondsNums(p.balance - gift.price);
     dm.addJingPinOwned(gift.id, 1);
-    const bool recordSaved = dm.saveData(true);
-    if (!recordSaved) action.cancel();
-    if (!recordSaved || !action.commit()) {
-        dm.subJingPinOwned(gift.id, 1);
-        if (recordSaved) dm.saveData(true);
+    if (!action.commit()) {
+        dm.subJingPinOwned(gift.id, 1);  // written to data.dat at once
         p.result = BuyResult::NotSaved;
         p.balance = save.getDiamondsNums();
         return p;

@@ -133,9 +133,10 @@ void SaveKeys::appendToList(const std::string& key, long long id) {
     setText(key, list.empty() ? idText(id) : list + "#" + idText(id));
 }
 
-void SaveKeys::removeFromList(const std::string& key, long long id, const std::string& whenEmpty) {
+void SaveKeys::removeFromList(const std::string& key, long long id, const std::string& whenEmpty,
+                              const std::string& whenAbsent) {
     std::vector<std::string> kept;
-    for (auto& item : hash_list::split(getText(key, ""))) {
+    for (auto& item : hash_list::split(getText(key, whenAbsent))) {
         if (item != idText(id)) kept.push_back(item);
     }
     setText(key, kept.empty() ? whenEmpty : hash_list::join(kept));

@@ -86,9 +86,11 @@ class SaveKeys {
     [[nodiscard]] const Clock& clock() const { return clock_; }
     bool write(const std::string& key, const std::string& value);
     [[nodiscard]] std::string nowHourMinute() const;
-    // "#"-joined id lists: `id` appended, or every `id` taken out (`whenEmpty` is left then).
+    // "#"-joined id lists: `id` appended, or every `id` taken out (`whenEmpty` is left then; an
+    // absent key reads as `whenAbsent`).
     void appendToList(const std::string& key, long long id);
-    void removeFromList(const std::string& key, long long id, const std::string& whenEmpty);
+    void removeFromList(const std::string& key, long long id, const std::string& whenEmpty,
+                        const std::string& whenAbsent = "");
 
   private:
     void beginAction();

@@ -6,6 +6,13 @@
 #include "app/utils/SavePartnerKeys.h"
 
 namespace hl {
+namespace {
+
+// The scan's pool before it revealed anyone: characters 11 to 18.
+constexpr const char* kFullSweepPool = "11#12#13#14#15#16#17#18";
+
+}  // namespace
+
 std::string SavePartnerKeys::getTalkList(const std::string& sex) const {
     return getText(sex + "talklist", "");
 }
@@ -63,18 +70,14 @@ void SavePartnerKeys::removeSweepChatIds(const std::string& sex, long long id) {
     removeFromList(sex + "sweepids", id, "");
 }
 std::string SavePartnerKeys::getRemainSweepIds(const std::string& sex) const {
-    return getText(sex + "remainsweepids", "11#12#13#14#15#16#17#18");
+    return getText(sex + "remainsweepids", kFullSweepPool);
 }
 void SavePartnerKeys::setRemainSweepIds(const std::string& sex, const std::string& list) {
     setText(sex + "remainsweepids", list);
 }
 void SavePartnerKeys::removeRemainChatIds(const std::string& sex, long long id) {
     // An exhausted pool is "null", which differs from the absent key's full default pool.
-    std::vector<std::string> kept;
-    for (auto& item : hash_list::split(getRemainSweepIds(sex))) {
-        if (item != idText(id)) kept.push_back(item);
-    }
-    setRemainSweepIds(sex, kept.empty() ? "null" : hash_list::join(kept));
+    removeFromList(sex + "remainsweepids", id, "null", kFullSweepPool);
 }
 long long SavePartnerKeys::getSweepDate(const std::string& sex) const {
     return getInt(sex + "sweepdate", 0);
