@@ -2,7 +2,11 @@
 """The cover figure in another skin's colours: the characters' extras table with its cover
 colours swapped, drawn by the same generator and written as Ani/<name>.
 
-    cover_skin.py --extras extras.json --colours colours.json --name singleAniBoy --res RES --work WORK
+    cover_skin.py --extras extras.json --palettes sheets.json --colours colours.json --name singleAniBoy
+                  --res RES --work WORK
+
+The swaps are the interface palettes' role by role (colours.json names the two palettes of
+sheets.json, "from" and "to") plus the pairs colours.json lists for the cover's own colours.
 """
 
 import argparse
@@ -27,18 +31,42 @@ def swapped(value, colours):
     return value
 
 
+def swap_map(palettes, skin):
+    """Upper-case colour -> new colour: each role of the "from" palette becomes the same role of
+    the "to" palette, then the skin's own pairs. An own pair may not swap a palette colour again:
+    the palettes are that colour's one source."""
+    source, target = palettes[skin["from"]], palettes[skin["to"]]
+    colours = {source[role].upper(): target[role] for role in source}
+    for old, new in skin.get("colours", {}).items():
+        if old.upper() in colours:
+            raise ValueError(f"{old} is a colour of the {skin['from']} palette; its swap comes from the palettes")
+        colours[old.upper()] = new
+    return colours
+
+
+def load(path):
+    with open(path, encoding="utf-8") as f:
+        return json.load(f)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--extras", required=True)
+    ap.add_argument("--palettes", required=True)
     ap.add_argument("--colours", required=True)
     ap.add_argument("--name", required=True)
     ap.add_argument("--res", required=True)
     ap.add_argument("--work", required=True)
     a = ap.parse_args()
-    with open(a.extras, encoding="utf-8") as f:
-        extras = json.load(f)
-    with open(a.colours, encoding="utf-8") as f:
-        colours = {k.upper(): v for k, v in json.load(f)["colours"].items()}
+    extras = load(a.extras)
+    try:
+        colours = swap_map(load(a.palettes)["palettes"], load(a.colours))
+    except KeyError as e:
+        print(f"[art:cover]: {a.colours}: no palette or key {e}", file=sys.stderr)
+        sys.exit(1)
+    except ValueError as e:
+        print(f"[art:cover]: {a.colours}: {e}", file=sys.stderr)
+        sys.exit(1)
     table = {"cover": swapped(extras["cover"], colours)}
     os.makedirs(a.work, exist_ok=True)
     path = os.path.join(a.work, "extras.json")
