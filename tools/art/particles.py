@@ -4,6 +4,9 @@ res-src/particle/effects.json (format: docs/formats/particles.md).
 
   particles.py --table effects.json --res RES --work DIR
   particles.py --table effects.json --list-outputs
+
+An effect with "like": NAME starts from the keys of effect NAME (one without a "like" of its own);
+the keys it lists replace those, in their place, or come after them.
 """
 
 import argparse
@@ -27,6 +30,20 @@ def value_xml(key, v):
     if isinstance(v, str):
         return f"<string>{v}</string>"
     return f"<real>{float(v):g}</real>"
+
+
+def resolved(effects):
+    """Every effect's full keys, with each "like" filled in from the effect it names."""
+    out = {}
+    for name, effect in effects.items():
+        base = effect.get("like")
+        if base is None:
+            out[name] = effect
+            continue
+        if base not in effects or "like" in effects[base]:
+            raise ValueError(f"{name}: like {base} must name an effect of the table that has no like of its own")
+        out[name] = {**effects[base], **{k: v for k, v in effect.items() if k != "like"}}
+    return out
 
 
 def plist(effect):
@@ -65,7 +82,12 @@ def main():
     src_dir = os.path.dirname(os.path.abspath(a.table))
     out_dir = os.path.join(a.res, "particle")
     os.makedirs(out_dir, exist_ok=True)
-    for name, effect in table["effects"].items():
+    try:
+        effects = resolved(table["effects"])
+    except ValueError as e:
+        print(f"[art:particles]: {e}", file=sys.stderr)
+        sys.exit(1)
+    for name, effect in effects.items():
         tex = effect.get("texture")
         if tex not in table["textures"]:
             print(f"[art:particles]: {name} uses unknown texture {tex}", file=sys.stderr)
