@@ -284,8 +284,8 @@ class CastTable(unittest.TestCase):
             seen[sig] = key
         # At least twelve hairstyles for each sex (the back, the fringe and any side locks).
         for sex in ("girl", "boy"):
-            styles = {(h.get("back"), h.get("front"), h.get("side"))
-                      for k, h in ((k, p.get("hair", {})) for k, p in looks.items()) if k.startswith(sex)}
+            hairs = [p.get("hair", {}) for k, p in looks.items() if k.startswith(sex)]
+            styles = {(h.get("back"), h.get("front"), h.get("side")) for h in hairs}
             self.assertGreaterEqual(len(styles), 12, sex)
 
 

@@ -143,8 +143,12 @@ def main():
         npc = json.load(f)
     try:
         with concurrent.futures.ThreadPoolExecutor(max_workers=6) as ex:
-            grids = dict(zip(npc, ex.map(lambda row: cells(os.path.join(a.res, row["icon2"])), npc.values())))
-            heads = dict(zip(npc, ex.map(lambda row: head_cells(os.path.join(a.res, row["pic"])), npc.values())))
+            # Both passes go on the pool before either is collected, so the heads need not wait
+            # for the last avatars.
+            grid_jobs = ex.map(lambda row: cells(os.path.join(a.res, row["icon2"])), npc.values())
+            head_jobs = ex.map(lambda row: head_cells(os.path.join(a.res, row["pic"])), npc.values())
+            grids = dict(zip(npc, grid_jobs))
+            heads = dict(zip(npc, head_jobs))
         if a.sheet:
             write_sheet(npc, a.res, a.sheet)
     except (RuntimeError, KeyError) as e:
