@@ -5,6 +5,7 @@
 
 #include "engine/base/FlagReader.h"
 #include "engine/runtime/EngineApp.h"
+#include "platform/fs/UserDirs.h"
 
 namespace hl {
 
@@ -27,13 +28,8 @@ const char* usageText() {
 }
 
 std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        return std::string(xdg) + "/heartline";
-    }
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::string(home) + "/.local/share/heartline";
-    }
-    return "heartline-data";
+    const std::string data = userDir("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? "heartline-data" : data + "/heartline";
 }
 
 std::optional<double> epochSeconds(const std::string& text) {

@@ -43,7 +43,7 @@ void TalkItem::build(GameContext& game) {
     const std::string n = std::to_string(charId_);
     const std::string key = role_ + n;
     const SaveStore& save = game.save();
-    auto [process, times] = save.getProcessByNPC(role_, "process" + n);
+    auto [process, times] = save.getProcessByNPC(role_, charId_);
     auto nodes = hash_list::split(process);
     auto clocks = hash_list::split(times);
     isNew_ = message_list::isUnread(process);

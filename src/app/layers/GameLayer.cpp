@@ -97,8 +97,7 @@ void GameLayer::build() {
     spacer->setName("spacer");
     list_->pushBackCustomItem(spacer);
 
-    const std::string id = std::to_string(charId_);
-    auto [process, times] = deps_.save.getProcessByNPC(sex_, "process" + id);
+    auto [process, times] = deps_.save.getProcessByNPC(sex_, charId_);
     const auto lines = hash_list::split(process);
     const auto stamps = hash_list::split(times);
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -142,8 +141,7 @@ void GameLayer::append(std::shared_ptr<Node> item) {
 }
 
 void GameLayer::addMessageToLv1() {
-    const std::string id = std::to_string(charId_);
-    addCharacterLine(static_cast<int>(deps_.save.getCurIndexByNPC(sex_, "curIndex" + id)));
+    addCharacterLine(static_cast<int>(deps_.save.getCurIndexByNPC(sex_, charId_)));
 }
 
 void GameLayer::addCharacterLine(int line) {

@@ -8,8 +8,8 @@
 namespace hl::answer_delivery {
 
 bool awaitsAnswer(const SaveStore& save, const std::string& sex, long long id) {
-    const auto lines = hash_list::split(save.getProcessByNPC(sex, id).first);
-    return lines.size() % 2 == 0 && save.getCurIndexByNPC(sex, id) <= Conversation::N;
+    return Conversation::playerSpokeLast(save.getProcessByNPC(sex, id).first) &&
+           save.getCurIndexByNPC(sex, id) <= Conversation::N;
 }
 
 namespace {

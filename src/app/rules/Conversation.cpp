@@ -71,8 +71,12 @@ std::vector<int> Conversation::processLines() const {
     return lines;
 }
 
+bool Conversation::playerSpokeLast(const std::string& processList) {
+    return hash_list::split(processList).size() % 2 == 0;
+}
+
 bool Conversation::awaitingAnswer() const {
-    return processLines().size() % 2 == 0;
+    return playerSpokeLast(deps_.save.getProcessByNPC(sex_, charId_).first);
 }
 
 int Conversation::findButton(const char* score) const {

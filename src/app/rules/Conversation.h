@@ -36,6 +36,10 @@ class Conversation {
   public:
     static constexpr int N = 44;
 
+    // A stored process list takes turns, the character first: after an even number of lines the
+    // player has spoken last and her answer is due (an empty list too; a new row is "1").
+    [[nodiscard]] static bool playerSpokeLast(const std::string& processList);
+
     struct Deps {
         SaveStore& save;
         NoticeQueue& notices;
@@ -57,7 +61,7 @@ class Conversation {
     // The closing stage: only the closing line is offered (and no aid).
     [[nodiscard]] bool isClosingStage() const { return p_ > N - 4 && p_ != N + 1; }
     [[nodiscard]] bool isRegularStage() const { return p_ < N - 3; }
-    // The transcript's line numbers, and whether the character's answer is awaited (even count).
+    // The transcript's line numbers, and whether the character's answer is awaited.
     [[nodiscard]] std::vector<int> processLines() const;
     [[nodiscard]] bool awaitingAnswer() const;
 

@@ -275,12 +275,11 @@ std::string redateCountdownText(long long remaining) {
 
 void freshDateReset(SaveStore& save, const std::string& sex, int id) {
     SaveStore::Transaction action(save);
-    const std::string n = std::to_string(id);
     save.setIsHeard(sex, id, false);
-    save.resetProcessByNpc(sex, "process" + n);
+    save.resetProcessByNpc(sex, id);
     save.setImpression(sex, id, 0);
     save.removeLostList(sex, id);
-    save.setCurIndexByNPC(sex, "curIndex" + n, 1);
+    save.setCurIndexByNPC(sex, id, 1);
 }
 
 Payment startDate(SaveStore& save, Analytics& analytics, const std::string& sex, int id,

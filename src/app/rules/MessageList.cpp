@@ -38,7 +38,7 @@ std::string preview(const ContentSource& content, const std::string& key, int li
 }
 
 bool isUnread(const std::string& processList) {
-    return hash_list::split(processList).size() % 2 == 1;
+    return !Conversation::playerSpokeLast(processList);
 }
 
 bool repliesInstantly(const SaveStore& save, const std::string& sex, int id) {

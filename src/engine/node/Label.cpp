@@ -179,8 +179,7 @@ std::shared_ptr<LabelAtlas> LabelAtlas::create(const std::string& text,
                                                const std::string& charMapFile, int itemWidth,
                                                int itemHeight, char startChar) {
     auto l = std::make_shared<LabelAtlas>();
-    Engine* engine = nodeEngine();
-    l->texture_ = engine ? engine->textures().load(charMapFile) : nullptr;
+    l->setCharMap(charMapFile);
     l->itemW_ = std::max(1, itemWidth);
     l->itemH_ = std::max(1, itemHeight);
     l->start_ = startChar;

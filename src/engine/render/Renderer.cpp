@@ -115,6 +115,8 @@ PixelRect Renderer::findDamage(const DrawList& list, Color3B clear) {
     commandBoxes_.clear();
     clipBoxes_.clear();
     const int commandCount = static_cast<int>(list.commands().size());
+    // Only a device that keeps its pixels can move them: the shapes are for finding a scroll.
+    const bool shapes = device_.keepsFrame();
     for (int c = 0; c < commandCount; ++c) {
         const DrawCommand& cmd = list.commands()[static_cast<std::size_t>(c)];
         PixelRect clip = screen;
@@ -139,6 +141,7 @@ PixelRect Renderer::findDamage(const DrawList& list, Color3B clear) {
                 look = mixVertex(look, v);
                 x0 = std::min(x0, v.x), y0 = std::min(y0, v.y);
                 x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+                if (!shapes) continue;
                 v.y -= top;
                 shape = mixVertex(shape, v);
             }
@@ -211,8 +214,8 @@ bool Renderer::coversInOneColour(const DrawList& list, const Drawn& triangle,
     const DrawCommand& cmd = list.commands()[static_cast<std::size_t>(triangle.command)];
     if (cmd.texture) return false;
     const PixelRect& clip = clipBoxes_[static_cast<std::size_t>(triangle.command)];
-    if (!empty(area) && (intersect(clip, area).w != area.w || intersect(clip, area).h != area.h))
-        return false;
+    const PixelRect inClip = intersect(clip, area);
+    if (!empty(area) && (inClip.w != area.w || inClip.h != area.h)) return false;
     const std::uint32_t begin = cmd.firstIndex, end = cmd.firstIndex + cmd.indexCount;
     for (std::uint32_t start : {triangle.first, triangle.first - 3}) {
         if (start < begin || start + 6 > end || start > triangle.first) continue;
@@ -266,8 +269,6 @@ std::optional<Renderer::Scroll> Renderer::findScroll(const DrawList& list,
         const int moved = static_cast<int>(now.top - before.top);
         if (static_cast<float>(moved) != now.top - before.top || moved == 0) return std::nullopt;
         if (clipCommand < 0) {
-            if (list.commands()[static_cast<std::size_t>(now.command)].clip < 0)
-                return std::nullopt;
             clipCommand = now.command;
             by = moved;
         }
@@ -307,13 +308,16 @@ std::optional<Renderer::Scroll> Renderer::findScroll(const DrawList& list,
     }
     // A stretched picture that a strip's edge cuts would be sampled from another start than in
     // a whole frame (SDL clips a scaled copy by moving its source): the strip takes all of it.
+    std::vector<PixelRect> stretchedBoxes;
+    for (std::size_t i = front_; i < end; ++i) {
+        if (!empty(drawn_[i].box) && stretched(list, drawn_[i]))
+            stretchedBoxes.push_back(drawn_[i].box);
+    }
     int top = bestTop, bottom = bestBottom;
     for (bool grew = true; grew && top < bottom;) {
         grew = false;
-        for (std::size_t i = front_; i < end; ++i) {
-            const Drawn& t = drawn_[i];
-            if (empty(t.box) || !stretched(list, t)) continue;
-            const int y0 = t.box.y, y1 = t.box.y + t.box.h;
+        for (const PixelRect& box : stretchedBoxes) {
+            const int y0 = box.y, y1 = box.y + box.h;
             if (top > clip.y && y0 < top && y1 > top)
                 top = std::min(y1, clip.y + clip.h), grew = true;
             if (bottom < clip.y + clip.h && y0 < bottom && y1 > bottom)
@@ -351,20 +355,30 @@ bool Renderer::submit(const DrawList& list, Color3B clear) {
         moved_ = scroll->moved;
         moveBy_ = scroll->by;
         damage_ = moved_;
-        for (const PixelRect& strip : scroll->strips) {
+        for (const PixelRect& strip : scroll->strips)
             damage_ = unite(damage_, strip);
-            drawArea(list, clear, strip);
-        }
+        drawAreas(list, clear, scroll->strips);
     } else {
-        drawArea(list, clear, damage_);
+        drawAreas(list, clear, {damage_});
     }
     if (frame_ % 60 == 0) releaseUnused();
     return true;
 }
 
-void Renderer::drawArea(const DrawList& list, Color3B clear, const PixelRect& area) {
-    const bool whole = area.w == device_.width() && area.h == device_.height();
-    device_.beginFrame(clear.r, clear.g, clear.b, whole ? nullptr : &area);
+// One frame of the device, however many areas it draws: they are shown together when it ends.
+// A scroll has a strip on at least one side of its moved rows (they moved by a row or more).
+void Renderer::drawAreas(const DrawList& list, Color3B clear, const std::vector<PixelRect>& areas) {
+    const PixelRect& first = areas.front();
+    const bool whole = first.w == device_.width() && first.h == device_.height();
+    device_.beginFrame(clear.r, clear.g, clear.b, whole ? nullptr : &first);
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+        if (a > 0) device_.addArea(areas[a]);
+        drawCommands(list, areas[a]);
+    }
+    device_.endFrame();
+}
+
+void Renderer::drawCommands(const DrawList& list, const PixelRect& area) {
     int currentClip = -2;
     const auto& commands = list.commands();
     for (std::size_t c = 0; c < commands.size(); ++c) {
@@ -393,7 +407,6 @@ void Renderer::drawArea(const DrawList& list, Color3B clear, const PixelRect& ar
                               static_cast<int>(cmd.vertexCount), indices_.data() + cmd.firstIndex,
                               static_cast<int>(cmd.indexCount));
     }
-    device_.endFrame();
 }
 
 }  // namespace hl

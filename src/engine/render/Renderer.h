@@ -73,7 +73,8 @@ class Renderer {
     bool stretched(const DrawList& list, const Drawn& triangle) const;
     bool coversInOneColour(const DrawList& list, const Drawn& triangle,
                            const PixelRect& area) const;
-    void drawArea(const DrawList& list, Color3B clear, const PixelRect& area);
+    void drawAreas(const DrawList& list, Color3B clear, const std::vector<PixelRect>& areas);
+    void drawCommands(const DrawList& list, const PixelRect& area);
 
     RenderDevice& device_;
     float scale_ = 1;

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/fs/FileUtils.h"
+#include "platform/fs/UserDirs.h"
+
 namespace hl {
 namespace {
 
@@ -38,18 +41,15 @@ void stampOf(const fs::path& path, std::string& out) {
 }  // namespace
 
 std::string fontCachePath() {
-    std::string base = env("XDG_CACHE_HOME");
-    if (base.empty() && !env("HOME").empty()) base = env("HOME") + "/.cache";
+    const std::string base = userDir("XDG_CACHE_HOME", ".cache");
     return base.empty() ? "" : base + "/heartline/fonts";
 }
 
 std::vector<std::string> fontSetupPaths() {
     std::vector<std::string> paths{"/etc/fonts", "/usr/share/fonts", "/usr/local/share/fonts"};
     const std::string home = env("HOME");
-    std::string config = env("XDG_CONFIG_HOME");
-    if (config.empty() && !home.empty()) config = home + "/.config";
-    std::string data = env("XDG_DATA_HOME");
-    if (data.empty() && !home.empty()) data = home + "/.local/share";
+    const std::string config = userDir("XDG_CONFIG_HOME", ".config");
+    const std::string data = userDir("XDG_DATA_HOME", ".local/share");
     if (!config.empty()) paths.push_back(config + "/fontconfig");
     if (!data.empty()) paths.push_back(data + "/fonts");
     if (!home.empty()) paths.push_back(home + "/.fonts");
@@ -71,11 +71,9 @@ std::string fontSetupStamp(const std::vector<std::string>& paths) {
 
 std::optional<std::vector<FontFile>> readFontCache(const std::string& file,
                                                    const std::string& stamp) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::stringstream whole;
-    whole << in.rdbuf();
-    const std::string text = whole.str();
+    const auto read = FileUtils::readFile(file);
+    if (!read) return std::nullopt;
+    const std::string& text = *read;
     const std::string head = std::string(kFormat) + '\n' + stamp + '\n';
     if (text.compare(0, head.size(), head) != 0) return std::nullopt;
     std::istringstream rest(text.substr(head.size()));

@@ -96,9 +96,9 @@ class ModuleHttpClient final : public HttpClient {
 }  // namespace
 
 std::unique_ptr<HttpClient> makeCurlHttpClient() {
-    // Loaded ahead, once, so the first request of the game rarely waits for it.
+    // Loaded ahead, once, on afterStart's thread, so the first request of the game rarely waits.
     static std::once_flag once;
-    std::call_once(once, [] { afterStart([] { httpModule().loadInBackground(); }); });
+    std::call_once(once, [] { afterStart([] { httpModule().symbol("hl_make_http_client"); }); });
     return makeModuleHttpClient(httpModule());
 }
 

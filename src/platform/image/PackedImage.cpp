@@ -29,6 +29,24 @@ bool fail(std::string* error, const char* why) {
     return false;
 }
 
+// The size the header at the start of `data` gives, as an image without pixels; nullopt and
+// `error` when `size` bytes hold no header of a packed picture of a usable size.
+std::optional<Image> sizeInHeader(const std::uint8_t* data, std::size_t size, std::string* error) {
+    if (size < kHeader || std::memcmp(data, kMagic, 4) != 0) {
+        fail(error, "not a packed picture");
+        return std::nullopt;
+    }
+    const std::uint32_t w = getU32(data + 4), h = getU32(data + 8);
+    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
+        fail(error, "packed picture of a bad size");
+        return std::nullopt;
+    }
+    Image image;
+    image.width = static_cast<int>(w);
+    image.height = static_cast<int>(h);
+    return image;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> packImage(const Image& image, int level) {
@@ -45,22 +63,15 @@ std::vector<std::uint8_t> packImage(const Image& image, int level) {
 }
 
 std::optional<Image> unpackImage(const std::uint8_t* data, std::size_t size, std::string* error) {
-    if (size < kHeader || std::memcmp(data, kMagic, 4) != 0) {
-        fail(error, "not a packed picture");
-        return std::nullopt;
-    }
-    const std::uint32_t w = getU32(data + 4), h = getU32(data + 8);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) {
-        fail(error, "packed picture of a bad size");
-        return std::nullopt;
-    }
-    const std::size_t raw = static_cast<std::size_t>(w) * h * 4;
+    const auto header = sizeInHeader(data, size, error);
+    if (!header) return std::nullopt;
+    const std::size_t raw = static_cast<std::size_t>(header->width) * header->height * 4;
     const unsigned long long content = ZSTD_getFrameContentSize(data + kHeader, size - kHeader);
     if (content != raw) {
         fail(error, "packed picture cut short or of another size");
         return std::nullopt;
     }
-    Image image(static_cast<int>(w), static_cast<int>(h));
+    Image image(header->width, header->height);
     std::size_t n = ZSTD_decompress(image.pixels.data(), raw, data + kHeader, size - kHeader);
     if (ZSTD_isError(n) || n != raw) {
         fail(error, "packed picture does not decompress");
@@ -85,15 +96,9 @@ std::optional<Image> readPackedImageSize(const std::string& path) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     std::uint8_t header[kHeader];
-    const bool whole = read(fd, header, kHeader) == static_cast<ssize_t>(kHeader);
+    const ssize_t got = read(fd, header, kHeader);
     close(fd);
-    if (!whole || std::memcmp(header, kMagic, 4) != 0) return std::nullopt;
-    const std::uint32_t w = getU32(header + 4), h = getU32(header + 8);
-    if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return std::nullopt;
-    Image image;
-    image.width = static_cast<int>(w);
-    image.height = static_cast<int>(h);
-    return image;
+    return sizeInHeader(header, got > 0 ? static_cast<std::size_t>(got) : 0, nullptr);
 }
 
 std::optional<Image> readPackedImage(const std::string& path, std::string* error) {

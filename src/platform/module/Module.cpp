@@ -22,9 +22,9 @@ void logForModule(std::string_view module, std::string_view operation, std::stri
 }
 
 // The threads that load modules and run the work that waited for the start. They are joined
-// when the program ends, so none outlives what it uses. A job may start another (the network
-// waits for the start, then loads its module on a thread of its own), so the joining goes on
-// until no thread is left: a thread left unjoined would abort the program on its way out.
+// when the program ends, so none outlives what it uses. A job may start another (by calling
+// loadInBackground or afterStart), so the joining goes on until no thread is left: a thread left
+// unjoined would abort the program on its way out.
 class Background {
   public:
     ~Background() {
@@ -59,11 +59,10 @@ class Background {
             held_ = false;
             jobs.swap(waiting_);
         }
-        if (jobs.empty()) return;
-        run([jobs = std::move(jobs)] {
-            for (const auto& job : jobs)
-                job();
-        });
+        // One thread each, as afterStart promises: the network's load does not wait for the
+        // sound device to open, nor the other way round.
+        for (auto& job : jobs)
+            run(std::move(job));
     }
 
     bool held() {

@@ -51,6 +51,10 @@ class RenderDevice {
         (void)by;
         return false;
     }
+    // Within a frame begun with an area: clears one more rectangle and limits drawing to it from
+    // now on; it is shown with the frame's other areas when the frame ends (a dragged list's
+    // strips above and below its moved rows are one frame).
+    virtual void addArea(const PixelRect& area) { (void)area; }
     // Limits drawing to a rectangle (within the frame's area); nullptr lifts the limit.
     virtual void setClip(const PixelRect* clip) = 0;
     virtual void drawTriangles(DeviceTexture texture, BlendMode blend, const DeviceVertex* vertices,
@@ -73,12 +77,15 @@ class RenderDevice {
     [[nodiscard]] std::uint64_t resets() const { return resets_; }
     virtual void texturesLost() { ++resets_; }
 
-    // How many textures were ever created and how many draw calls the last frame made.
+    // How many textures were ever created, how many frames were begun and how many draw calls
+    // the last frame made.
     [[nodiscard]] std::uint64_t texturesCreated() const { return texturesCreated_; }
+    [[nodiscard]] std::uint64_t frames() const { return frames_; }
     [[nodiscard]] std::uint64_t drawCalls() const { return drawCalls_; }
 
   protected:
     std::uint64_t texturesCreated_ = 0;
+    std::uint64_t frames_ = 0;
     std::uint64_t drawCalls_ = 0;
     std::uint64_t resets_ = 0;
 };

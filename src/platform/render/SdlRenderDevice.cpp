@@ -150,18 +150,29 @@ void SdlRenderDevice::texturesLost() {
 
 void SdlRenderDevice::beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b,
                                  const PixelRect* area) {
+    ++frames_;
     drawCalls_ = 0;
     partial_ = area && keepsFrame_;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
+    shown_.clear();
+    clear_ = {r, g, b, 255};
     if (partial_) {
-        area_ = {area->x, area->y, area->w, area->h};
-        SDL_RenderSetClipRect(renderer_, &area_);
-        SDL_RenderFillRect(renderer_, &area_);
+        addArea(*area);
         return;
     }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, r, g, b, 255);
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderDevice::addArea(const PixelRect& area) {
+    if (!partial_) return;  // a whole frame is drawn and shown whole already
+    area_ = {area.x, area.y, area.w, area.h};
+    shown_.push_back(area_);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear_.r, clear_.g, clear_.b, 255);
+    SDL_RenderSetClipRect(renderer_, &area_);
+    SDL_RenderFillRect(renderer_, &area_);
 }
 
 bool SdlRenderDevice::moveArea(const PixelRect& area, int by) {
@@ -286,8 +297,8 @@ void SdlRenderDevice::endFrame() {
     if (window) {
         // What SDL_RenderPresent does for the software renderer, for the drawn part only.
         SDL_RenderFlush(renderer_);
-        const SDL_Rect shown[2] = {area_, moved_};
-        SDL_UpdateWindowSurfaceRects(window, shown, moved_.w > 0 && moved_.h > 0 ? 2 : 1);
+        if (moved_.w > 0 && moved_.h > 0) shown_.push_back(moved_);
+        SDL_UpdateWindowSurfaceRects(window, shown_.data(), static_cast<int>(shown_.size()));
         moved_ = {};
         return;
     }
@@ -336,6 +347,7 @@ class NullRenderDevice final : public RenderDevice {
     void updateTexture(DeviceTexture, const Image&) override {}
     void destroyTexture(DeviceTexture) override {}
     void beginFrame(std::uint8_t, std::uint8_t, std::uint8_t, const PixelRect*) override {
+        ++frames_;
         drawCalls_ = 0;
     }
     void setClip(const PixelRect*) override {}

@@ -28,6 +28,7 @@ class SdlRenderDevice final : public RenderDevice {
     void destroyTexture(DeviceTexture texture) override;
     void beginFrame(std::uint8_t r, std::uint8_t g, std::uint8_t b, const PixelRect* area) override;
     bool moveArea(const PixelRect& area, int by) override;
+    void addArea(const PixelRect& area) override;
     void setClip(const PixelRect* clip) override;
     void drawTriangles(DeviceTexture texture, BlendMode blend, const DeviceVertex* vertices,
                        int vertexCount, const int* indices, int indexCount) override;
@@ -43,10 +44,12 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
     bool ownsRenderer_;
-    bool keepsFrame_ = false;  // SDL's software renderer: an offscreen surface or the window's
-    bool partial_ = false;     // this frame draws area_ only
-    SDL_Rect area_{};
-    SDL_Rect moved_{};  // rows moved since the last frame was shown, shown with the next
+    bool keepsFrame_ = false;      // SDL's software renderer: an offscreen surface or the window's
+    bool partial_ = false;         // this frame draws its areas only
+    SDL_Rect area_{};              // the area drawn now
+    std::vector<SDL_Rect> shown_;  // every area of this frame, shown when it ends
+    SDL_Color clear_{};            // this frame's colour under everything
+    SDL_Rect moved_{};             // rows moved since the last frame was shown, shown with the next
     std::map<DeviceTexture, SDL_Texture*> textures_;
     std::set<DeviceTexture> opaqueTextures_;  // no pixel with alpha below 255
     std::vector<DeviceVertex> flat_;          // flat colour triangles as drawn

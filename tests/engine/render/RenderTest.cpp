@@ -371,8 +371,11 @@ TEST(Render, AScrolledListMovesItsPixelsWhereOnlyItAndOneColourAreDrawn) {
         int moved = 0;
         for (const float step : {37.f, 12.f, -23.f, -1.f}) {
             content->setPositionY(content->getPositionY() + step);
+            const std::uint64_t framesBefore = bed.device()->frames();
             const Image partial = bed.render();
             const Renderer& renderer = *bed.capture().renderer();
+            // The rows drawn above and below the moved ones are one frame, shown at once.
+            EXPECT_EQ(bed.device()->frames(), framesBefore + 1) << c.what << ", moved by " << step;
             FrameCapture fresh;
             const Image whole = fresh.capture(bed.director()).value_or(Image{});
             ASSERT_EQ(partial.pixels.size(), whole.pixels.size()) << c.what;
