@@ -28,7 +28,7 @@ long long SaveGlobalKeys::getIconId() const {
     return getInt("icon_id", 0);
 }
 void SaveGlobalKeys::setIconId(long long id) {
-    setNumber("icon_id", static_cast<double>(id));
+    setInt("icon_id", id);
 }
 std::string SaveGlobalKeys::getNoticeInfos() const {
     return getText("noticeinfo", "");
@@ -40,13 +40,13 @@ long long SaveGlobalKeys::getSmsNums() const {
     return std::max(0LL, getInt("smsnums", 50));  // a balance is never below 0
 }
 void SaveGlobalKeys::setSmsNums(long long n) {
-    setNumber("smsnums", static_cast<double>(n));
+    setInt("smsnums", n);
 }
 long long SaveGlobalKeys::getDiamondsNums() const {
     return std::max(0LL, getInt("diamondsnums", 20));
 }
 void SaveGlobalKeys::setDiamondsNums(long long n) {
-    setNumber("diamondsnums", static_cast<double>(n));
+    setInt("diamondsnums", n);
 }
 void SaveGlobalKeys::addDiamondsNums(long long amount) {
     setDiamondsNums(getDiamondsNums() + amount);
@@ -70,19 +70,19 @@ long long SaveGlobalKeys::getGuideType() const {
     return guide::saneGuideType(getInt("guidetype", 1));
 }
 void SaveGlobalKeys::setGuideType(long long type) {
-    setNumber("guidetype", static_cast<double>(type));
+    setInt("guidetype", type);
 }
 long long SaveGlobalKeys::getAchNumByName(const std::string& name) const {
     return getInt(name + "num", 0);
 }
 void SaveGlobalKeys::setAchNumByName(const std::string& name, long long n) {
-    setNumber(name + "num", static_cast<double>(n));
+    setInt(name + "num", n);
 }
 long long SaveGlobalKeys::getAchLevelByName(const std::string& name) const {
     return getInt(name + "level", 0);
 }
 void SaveGlobalKeys::setAchLevelByName(const std::string& name, long long level) {
-    setNumber(name + "level", static_cast<double>(level));
+    setInt(name + "level", level);
 }
 
 }  // namespace hl

@@ -118,6 +118,10 @@ void SaveKeys::setNumber(const std::string& key, double value) {
     write(key, hash_list::numberText(value));
 }
 
+void SaveKeys::setInt(const std::string& key, long long value) {
+    setNumber(key, static_cast<double>(value));
+}
+
 void SaveKeys::setFlag(const std::string& key, bool value) {
     write(key, value ? "true" : "false");
 }

@@ -78,6 +78,7 @@ class SaveKeys {
     [[nodiscard]] bool getFlag(const std::string& key, bool def) const;
     bool setText(const std::string& key, const std::string& value);  // false: not written
     void setNumber(const std::string& key, double value);
+    void setInt(const std::string& key, long long value);  // a count or a date, as setNumber
     void setFlag(const std::string& key, bool value);
 
   protected:

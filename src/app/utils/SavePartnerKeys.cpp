@@ -58,7 +58,7 @@ long long SavePartnerKeys::getNewMessageNums(const std::string& sex) const {
     return getInt(sex + "newmessage", 1);
 }
 void SavePartnerKeys::setNewMessageNums(const std::string& sex, long long n) {
-    setNumber(sex + "newmessage", static_cast<double>(n));
+    setInt(sex + "newmessage", n);
 }
 std::string SavePartnerKeys::getSweepChatIds(const std::string& sex) const {
     return getText(sex + "sweepids", "");
@@ -83,31 +83,31 @@ long long SavePartnerKeys::getSweepDate(const std::string& sex) const {
     return getInt(sex + "sweepdate", 0);
 }
 void SavePartnerKeys::setSweepDate(const std::string& sex, long long epochSeconds) {
-    setNumber(sex + "sweepdate", static_cast<double>(epochSeconds));
+    setInt(sex + "sweepdate", epochSeconds);
 }
 long long SavePartnerKeys::getShakeCounts(const std::string& sex) const {
     return getInt(sex + "shakecounts", 0);
 }
 void SavePartnerKeys::setShakeCounts(const std::string& sex, long long n) {
-    setNumber(sex + "shakecounts", static_cast<double>(n));
+    setInt(sex + "shakecounts", n);
 }
 long long SavePartnerKeys::getShakeId(const std::string& sex) const {
     return getInt(sex + "shakeid", 0);
 }
 void SavePartnerKeys::setShakeId(const std::string& sex, long long id) {
-    setNumber(sex + "shakeid", static_cast<double>(id));
+    setInt(sex + "shakeid", id);
 }
 long long SavePartnerKeys::getShakeDistance(const std::string& sex) const {
     return getInt(sex + "shakedistance", 0);
 }
 void SavePartnerKeys::setShakeDistance(const std::string& sex, long long metres) {
-    setNumber(sex + "shakedistance", static_cast<double>(metres));
+    setInt(sex + "shakedistance", metres);
 }
 long long SavePartnerKeys::getShakeDate(const std::string& sex) const {
     return getInt(sex + "shakedate", 0);
 }
 void SavePartnerKeys::setShakeDate(const std::string& sex, long long epochSeconds) {
-    setNumber(sex + "shakedate", static_cast<double>(epochSeconds));
+    setInt(sex + "shakedate", epochSeconds);
 }
 std::string SavePartnerKeys::getCircleRecord(const std::string& sex) const {
     return getText(sex + "circlerecord", "");
@@ -119,7 +119,7 @@ long long SavePartnerKeys::getNewFriendSmsId(const std::string& sex) const {
     return getInt(sex + "newfriendsmsid", 0);
 }
 void SavePartnerKeys::setNewFriendSmsId(const std::string& sex, long long id) {
-    setNumber(sex + "newfriendsmsid", static_cast<double>(id));
+    setInt(sex + "newfriendsmsid", id);
 }
 
 }  // namespace hl

@@ -13,7 +13,7 @@ long long SaveStore::getCurIndexByNPC(const std::string& sex, const std::string&
     return getInt(sex + key, 1);
 }
 void SaveStore::setCurIndexByNPC(const std::string& sex, const std::string& key, long long index) {
-    setNumber(sex + key, static_cast<double>(index));
+    setInt(sex + key, index);
 }
 
 // The time list's key puts "time" before the key word: girl + time + process8.
@@ -52,13 +52,13 @@ long long SaveStore::getImpression(const std::string& sex, long long id) const {
     return getInt(sex + "impression" + idText(id), 0);
 }
 void SaveStore::setImpression(const std::string& sex, long long id, long long value) {
-    setNumber(sex + "impression" + idText(id), static_cast<double>(value));
+    setInt(sex + "impression" + idText(id), value);
 }
 long long SaveStore::getMaxImpression(const std::string& sex, long long id) const {
     return getInt(sex + "maximpression" + idText(id), 0);
 }
 void SaveStore::setMaxImpression(const std::string& sex, long long id, long long value) {
-    setNumber(sex + "maximpression" + idText(id), static_cast<double>(value));
+    setInt(sex + "maximpression" + idText(id), value);
 }
 bool SaveStore::getIsRemoveAnswer(const std::string& sex, long long id) const {
     return getFlag(sex + "isremove" + idText(id), false);
@@ -70,7 +70,7 @@ long long SaveStore::getCountDownByFailId(const std::string& sex, long long id) 
     return getInt(sex + "countdown" + idText(id), 0);
 }
 void SaveStore::setCountDownByFailId(const std::string& sex, long long id, long long epochSeconds) {
-    setNumber(sex + "countdown" + idText(id), static_cast<double>(epochSeconds));
+    setInt(sex + "countdown" + idText(id), epochSeconds);
 }
 bool SaveStore::getIsHeard(const std::string& sex, long long id) const {
     return getFlag(sex + "heard" + idText(id), false);
