@@ -21,14 +21,6 @@ constexpr const char* kLayout = "csb/detail.csb";
 constexpr const char* kChat = "发消息";
 constexpr const char* kNotYet = "攻略后才能看哦！";
 constexpr Color3B kPressedTint{200, 200, 200};
-// A picture button showing `picture` at the width the file gives the button, whatever the
-// picture's size.
-void showPicture(Button& button, const std::string& picture) {
-    const float side = button.getContentSize().width;
-    button.loadTextures(picture, picture);
-    const Size own = button.getContentSize();
-    if (own.width > 0) button.setScale(side / own.width);
-}
 
 }  // namespace
 
@@ -49,14 +41,14 @@ void DetailLayer::fill() {
     const ContentTables* tables = game_.content().tables();
     const CharacterRow* row = tables ? tables->character(role_ + std::to_string(chatId_)) : nullptr;
     pic_ = bindNode<Button>(*layout_, "picBtn").get();
-    showPicture(*pic_, row ? row->icon : "");
+    pic_->loadTextures(row ? row->icon : "", row ? row->icon : "");  // at the file's size
     onTap(*pic_, [this] { openIntro(); });
     bindNode<Label>(*layout_, "nameText")
         ->setString(row ? row->name : role_ + std::to_string(chatId_));
     bindNode<Label>(*layout_, "jobText")->setString(row ? row->job : "");
     bindNode<Label>(*layout_, "signText")->setString(row ? row->sign : "");
     auto space = bindNode<Button>(*layout_, "spaceBtn");
-    showPicture(*space, row ? row->icon2 : "");
+    space->loadTextures(row ? row->icon2 : "", row ? row->icon2 : "");
     onTap(*space, [this] { openSpace(); });
     // The whole row opens the space as well.
     if (auto* spaceRow = layout_->findByName("spaceRow")) onTap(*spaceRow, [this] { openSpace(); });

@@ -83,9 +83,7 @@ void FindLayer::showNewPost(long long id) {
         const CharacterRow* row = nullptr;
         if (const ContentTables* tables = game_.content().tables())
             row = tables->character(role_ + std::to_string(id));
-        const Size size = icon->getContentSize();  // the file's, kept for any picture
-        icon->loadTexture(row ? row->icon : "");
-        icon->setContentSize(size);
+        icon->loadTexture(row ? row->icon : "");  // shown at the file's size
         icon->setVisible(true);
     }
     if (auto* dot = layout_->findByName("newPostDot")) dot->setVisible(true);

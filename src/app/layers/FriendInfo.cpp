@@ -27,9 +27,8 @@ constexpr std::uint8_t kVeilOpacity = 150;
 constexpr int kAdKindBanner = 3;
 
 // The reaction zones, design units from the bottom left of the screen.
-bool inside(Vec2 p, float x0, float x1, float y0, float y1) {
-    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
-}
+constexpr Rect kShyZone{200, 400, 100, 100};
+constexpr Rect kNothappyZone{400, 650, 100, 100};
 
 }  // namespace
 
@@ -73,8 +72,8 @@ void FriendInfo::buildPicture() {
     hooks.mayDrag = [this] { return boxWidget_ == nullptr; };
     hooks.onTouchAt = [this](Vec2 at) {
         if (!reactions_) return;
-        if (inside(at, 200, 300, 400, 500)) showShy();
-        if (inside(at, 400, 500, 650, 750)) showNothappy();
+        if (kShyZone.contains(at)) showShy();
+        if (kNothappyZone.contains(at)) showNothappy();
     };
     picture_->buildDragArea(std::move(hooks));
 }

@@ -23,7 +23,6 @@ class ProfileDetailPanel {
     // Shows page 0, 1 or 2: opens the panel on it, or scrolls there when it is open already.
     // True when the panel has just opened.
     bool show(int page);
-    [[nodiscard]] bool isOpen() const { return layout_ != nullptr; }
 
   private:
     void build();

@@ -17,11 +17,6 @@ constexpr float kMinScale = 1.42f;
 constexpr float kMaxScale = 3.0f;
 constexpr float kZoomStep = 0.02f;
 
-// The drag zone, design units from the bottom left of the screen.
-bool inside(Vec2 p, float x0, float x1, float y0, float y1) {
-    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
-}
-
 }  // namespace
 
 ProfilePicture::ProfilePicture(Node& page, const CharacterRow* row, float screenHeight)
@@ -103,7 +98,7 @@ void ProfilePicture::bindZoomButtons(Layout& layout) {
         onPress(*b, {.down =
                          [this, b, direction] {
                              b->setOpacity(180);
-                             setZooming(locked_ ? 0 : direction);
+                             setZooming(direction);  // a locked button takes no press
                          },
                      .tap = release,
                      .cancelled = release,
@@ -117,7 +112,8 @@ void ProfilePicture::bindZoomButtons(Layout& layout) {
 bool ProfilePicture::touchBegan(Vec2 at) {
     if (hooks_.mayDrag && !hooks_.mayDrag()) return false;
     if (hooks_.onTouchAt) hooks_.onTouchAt(at);
-    if (!inside(at, 80, 640 - 20, 220, screenHeight_ - 80)) return false;
+    // The drag zone, design units from the bottom left of the screen.
+    if (!Rect(80, 220, 540, screenHeight_ - 300).contains(at)) return false;
     dragging_ = true;
     touchStart_ = at;
     bgStart_ = bg_->getPosition();
@@ -162,7 +158,6 @@ void ProfilePicture::zoomStep(bool in) {
 }
 
 void ProfilePicture::setLocked(bool locked) {
-    locked_ = locked;
     for (Button* b : {zoomIn_, zoomOut_}) {
         if (b) setProfileButtonLocked(*b, locked);
     }

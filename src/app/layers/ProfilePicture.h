@@ -65,7 +65,6 @@ class ProfilePicture {
     Hooks hooks_;
     bool dragSuspended_ = false;
     bool dragging_ = false;
-    bool locked_ = false;
     int zooming_ = 0;
     Vec2 touchStart_, bgStart_;
     std::shared_ptr<Sprite> bg_;

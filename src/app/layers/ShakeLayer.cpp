@@ -162,9 +162,7 @@ void ShakeLayer::showFind(int id, long long distance) {
     if (const ContentTables* tables = game_.content().tables())
         row = tables->character(role_ + std::to_string(id));
     if (auto* icon = layout_->findByName<ImageView>("findIcon")) {
-        const Size size = icon->getContentSize();  // the file's, kept for any picture
-        icon->loadTexture(row ? row->icon : "");
-        icon->setContentSize(size);
+        icon->loadTexture(row ? row->icon : "");  // shown at the file's size
     }
     if (findText_) {
         findText_->setString((row ? row->name : role_ + std::to_string(id)) + "\n相距" +

@@ -13,8 +13,8 @@ namespace hl {
 // names or texture paths; an empty one falls back to normal). Without a pressed picture a press
 // shows through the zoom (the button grows by the zoom scale while held) or the press tint.
 // Without a disabled picture a disabled button is drawn greyed. The title is a centred label
-// child named "title". The content size follows the normal picture unless scale-9 is on and a
-// size was set.
+// child named "title". The content size follows the normal picture until a size is set (turning
+// scale-9 off lets it follow the picture again).
 class Button : public Widget {
   public:
     Button();
