@@ -18,6 +18,8 @@ import sys
 
 sys.dont_write_bytecode = True  # keep the source tree free of __pycache__
 
+from svgkit import load_json  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -44,11 +46,6 @@ def swap_map(palettes, skin):
     return colours
 
 
-def load(path):
-    with open(path, encoding="utf-8") as f:
-        return json.load(f)
-
-
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("--extras", required=True)
@@ -58,9 +55,9 @@ def main():
     ap.add_argument("--res", required=True)
     ap.add_argument("--work", required=True)
     a = ap.parse_args()
-    extras = load(a.extras)
+    extras = load_json(a.extras)
     try:
-        colours = swap_map(load(a.palettes)["palettes"], load(a.colours))
+        colours = swap_map(load_json(a.palettes)["palettes"], load_json(a.colours))
     except KeyError as e:
         print(f"[art:cover]: {a.colours}: no palette or key {e}", file=sys.stderr)
         sys.exit(1)

@@ -10,6 +10,7 @@ the keys it lists replace those, in their place, or come after them.
 """
 
 import argparse
+import json
 import os
 import subprocess
 import sys
@@ -74,7 +75,7 @@ def main():
     ap.add_argument("--list-outputs", action="store_true")
     a = ap.parse_args()
     with open(a.table, encoding="utf-8") as f:
-        table = {k: v for k, v in __import__("json").load(f).items()}
+        table = json.load(f)
     outputs = [f"particle/{n}.plist" for n in table["effects"]] + [f"particle/{t}" for t in table["textures"]]
     if a.list_outputs:
         print(";".join(outputs))
