@@ -359,7 +359,7 @@ bool Renderer::submit(const DrawList& list, Color3B clear) {
             damage_ = unite(damage_, strip);
         drawAreas(list, clear, scroll->strips);
     } else {
-        drawAreas(list, clear, {damage_});
+        drawAreas(list, clear, {&damage_, 1});
     }
     if (frame_ % 60 == 0) releaseUnused();
     return true;
@@ -367,7 +367,7 @@ bool Renderer::submit(const DrawList& list, Color3B clear) {
 
 // One frame of the device, however many areas it draws: they are shown together when it ends.
 // A scroll has a strip on at least one side of its moved rows (they moved by a row or more).
-void Renderer::drawAreas(const DrawList& list, Color3B clear, const std::vector<PixelRect>& areas) {
+void Renderer::drawAreas(const DrawList& list, Color3B clear, std::span<const PixelRect> areas) {
     const PixelRect& first = areas.front();
     const bool whole = first.w == device_.width() && first.h == device_.height();
     device_.beginFrame(clear.r, clear.g, clear.b, whole ? nullptr : &first);

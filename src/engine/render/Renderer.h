@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -73,7 +74,7 @@ class Renderer {
     bool stretched(const DrawList& list, const Drawn& triangle) const;
     bool coversInOneColour(const DrawList& list, const Drawn& triangle,
                            const PixelRect& area) const;
-    void drawAreas(const DrawList& list, Color3B clear, const std::vector<PixelRect>& areas);
+    void drawAreas(const DrawList& list, Color3B clear, std::span<const PixelRect> areas);
     void drawCommands(const DrawList& list, const PixelRect& area);
 
     RenderDevice& device_;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <future>
 #include <map>
-#include <mutex>
 #include <optional>
 
 #include "platform/font/Font.h"
@@ -163,12 +162,11 @@ std::vector<FontFile> lookUpSystemFonts(const std::string& cache) {
     return out;
 }
 
-// The one look-up of the run: fontconfig reads its configuration files each time it starts.
+// The one look-up of the run: fontconfig reads its configuration files each time it starts. The
+// first caller says how it runs and where its answer is kept.
 std::shared_future<std::vector<FontFile>> systemFonts(std::launch how, const std::string& cache) {
-    static std::mutex mutex;
-    static std::shared_future<std::vector<FontFile>> answer;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (!answer.valid()) answer = std::async(how, lookUpSystemFonts, cache).share();
+    static const std::shared_future<std::vector<FontFile>> answer =
+        std::async(how, lookUpSystemFonts, cache).share();
     return answer;
 }
 
