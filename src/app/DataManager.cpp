@@ -15,16 +15,11 @@
 
 namespace hl {
 
-std::optional<nlohmann::json> recordToLoad(const std::string& carried, RecordStore& records,
-                                           bool& fromCarried) {
-    fromCarried = false;
+LoadedRecord recordToLoad(const std::string& carried, RecordStore& records) {
     if (!carried.empty()) {
-        if (auto opened = records.open(carried)) {
-            fromCarried = true;
-            return opened;
-        }
+        if (auto opened = records.open(carried)) return {std::move(opened), true};
     }
-    return records.load();
+    return {records.load(), false};
 }
 
 DataManager::DataManager(DataManagerDeps deps) : deps_(std::move(deps)), data_(GameData::fresh()) {
@@ -46,8 +41,7 @@ void DataManager::loadData() {
     // A record committed with an action but not yet in data.dat when the game stopped is the
     // newest one: it goes to data.dat now.
     const std::string carriedBytes = deps_.save.getText(kCarriedRecordKey, "");
-    bool fromCarried = false;
-    std::optional<nlohmann::json> record = recordToLoad(carriedBytes, deps_.records, fromCarried);
+    const auto [record, fromCarried] = recordToLoad(carriedBytes, deps_.records);
     if (!carriedBytes.empty() && !fromCarried)
         logLine("DataManager", "initData", "存档中的数据记录未通过校验, 不使用");
     if (fromCarried) {
@@ -248,8 +242,8 @@ int DataManager::getProcessIdx(const std::string& key) const {
     const std::string sex = deps_.save.getRoleSex();
     const std::size_t prefix = sex == "girl" ? 4 : 3;
     const std::string id = key.size() > prefix ? key.substr(prefix) : "";
-    auto [process, times] = deps_.save.getProcessByNPC(sex, "process" + id);
-    const int count = static_cast<int>(hash_list::split(process).size());
+    const int count =
+        static_cast<int>(hash_list::split(deps_.save.getProcessList(sex, "process" + id)).size());
     const long long impression = deps_.save.getInt(sex + "impression" + id, 0);
     return (count >= 20 && impression < 70) ? 2 * count + 3 : 2 * count + 1;
 }

@@ -46,9 +46,12 @@ inline constexpr const char* kCarriedRecordKey = "datarecord";
 
 // The record a start loads: the one the last commit carried (`carried`, the bytes under
 // kCarriedRecordKey) when data.dat did not get it yet and it passes its check, else data.dat's
-// (or its previous copy). `fromCarried` tells which; nullopt when neither holds one.
-[[nodiscard]] std::optional<nlohmann::json> recordToLoad(const std::string& carried,
-                                                         RecordStore& records, bool& fromCarried);
+// (or its previous copy); nullopt when neither holds one.
+struct LoadedRecord {
+    std::optional<nlohmann::json> record;
+    bool fromCarried = false;
+};
+[[nodiscard]] LoadedRecord recordToLoad(const std::string& carried, RecordStore& records);
 
 // Keeps the game data record (g_data): loads it once, back-fills and sets the remote switches,
 // saves it whole (coalesced to one write a second after the first change, or at once), and

@@ -17,10 +17,8 @@ void JournalKeeper::wrap(std::unique_ptr<KeyValueStore>& store,
         rows[key] = value;
     // The record as the game will load it.
     const auto carried = rows.find(kCarriedRecordKey);
-    bool fromCarried = false;
-    const std::optional<nlohmann::json> record = recordToLoad(
-        carried != rows.end() ? carried->second : std::string(), *records, fromCarried);
-    const StoreRows fields = recordRows(record);
+    const StoreRows fields = recordRows(
+        recordToLoad(carried != rows.end() ? carried->second : std::string(), *records).record);
     StoreRows both = rows;
     both.insert(fields.begin(), fields.end());
     JournalReplay replay = replayJournal(path_);

@@ -8,7 +8,7 @@
 namespace hl::answer_delivery {
 
 bool awaitsAnswer(const SaveStore& save, const std::string& sex, long long id) {
-    return Conversation::playerSpokeLast(save.getProcessByNPC(sex, id).first) &&
+    return Conversation::playerSpokeLast(save.getProcessList(sex, id)) &&
            save.getCurIndexByNPC(sex, id) <= Conversation::N;
 }
 

@@ -63,20 +63,12 @@ std::optional<std::vector<std::string>> Conversation::line(int n) const {
     return deps_.content.scriptLine(key_, n);
 }
 
-std::vector<int> Conversation::processLines() const {
-    std::vector<int> lines;
-    auto [process, times] = deps_.save.getProcessByNPC(sex_, charId_);
-    for (const auto& item : hash_list::split(process))
-        lines.push_back(std::atoi(item.c_str()));
-    return lines;
-}
-
 bool Conversation::playerSpokeLast(const std::string& processList) {
     return hash_list::split(processList).size() % 2 == 0;
 }
 
 bool Conversation::awaitingAnswer() const {
-    return playerSpokeLast(deps_.save.getProcessByNPC(sex_, charId_).first);
+    return playerSpokeLast(deps_.save.getProcessList(sex_, charId_));
 }
 
 int Conversation::findButton(const char* score) const {

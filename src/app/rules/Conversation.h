@@ -61,8 +61,7 @@ class Conversation {
     // The closing stage: only the closing line is offered (and no aid).
     [[nodiscard]] bool isClosingStage() const { return p_ > N - 4 && p_ != N + 1; }
     [[nodiscard]] bool isRegularStage() const { return p_ < N - 3; }
-    // The transcript's line numbers, and whether the character's answer is awaited.
-    [[nodiscard]] std::vector<int> processLines() const;
+    // Whether the character's answer is awaited.
     [[nodiscard]] bool awaitingAnswer() const;
 
     // The remove flag as this visit sees it, and the button the aid hides (0 when none).

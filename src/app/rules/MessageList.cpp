@@ -50,7 +50,7 @@ bool repliesInstantly(const SaveStore& save, const std::string& sex, int id) {
 int countUnread(const SaveStore& save, const std::string& sex) {
     int unread = 0;
     for (const auto& item : hash_list::split(save.getTalkList(sex))) {
-        if (isUnread(save.getProcessByNPC(sex, "process" + item).first)) ++unread;
+        if (isUnread(save.getProcessList(sex, "process" + item))) ++unread;
     }
     return unread;
 }

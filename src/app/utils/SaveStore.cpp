@@ -19,7 +19,10 @@ void SaveStore::setCurIndexByNPC(const std::string& sex, const std::string& key,
 // The time list's key puts "time" before the key word: girl + time + process8.
 std::pair<std::string, std::string> SaveStore::getProcessByNPC(const std::string& sex,
                                                                const std::string& key) const {
-    return {getText(sex + key, "1"), getText(sex + "time" + key, nowHourMinute())};
+    return {getProcessList(sex, key), getText(sex + "time" + key, nowHourMinute())};
+}
+std::string SaveStore::getProcessList(const std::string& sex, const std::string& key) const {
+    return getText(sex + key, "1");
 }
 void SaveStore::setProcessByNPC(const std::string& sex, const std::string& key, long long line) {
     Transaction both(*this);  // the two lists grow together or not at all
@@ -41,6 +44,9 @@ void SaveStore::setCurIndexByNPC(const std::string& sex, long long id, long long
 std::pair<std::string, std::string> SaveStore::getProcessByNPC(const std::string& sex,
                                                                long long id) const {
     return getProcessByNPC(sex, "process" + idText(id));
+}
+std::string SaveStore::getProcessList(const std::string& sex, long long id) const {
+    return getProcessList(sex, "process" + idText(id));
 }
 void SaveStore::setProcessByNPC(const std::string& sex, long long id, long long line) {
     setProcessByNPC(sex, "process" + idText(id), line);

@@ -24,9 +24,10 @@ class SaveStore : public SavePartnerKeys {
     // --- per character (the caller joins the key word and the number: "curIndex" + id) ---
     [[nodiscard]] long long getCurIndexByNPC(const std::string& sex, const std::string& key) const;
     void setCurIndexByNPC(const std::string& sex, const std::string& key, long long index);
-    // The process list and the parallel time list ("process" + id).
+    // The process list and the parallel time list ("process" + id); the process list alone.
     [[nodiscard]] std::pair<std::string, std::string> getProcessByNPC(const std::string& sex,
                                                                       const std::string& key) const;
+    [[nodiscard]] std::string getProcessList(const std::string& sex, const std::string& key) const;
     void setProcessByNPC(const std::string& sex, const std::string& key, long long line);
     void resetProcessByNpc(const std::string& sex, const std::string& key);
     // The same by character number ("curIndex" + id, "process" + id).
@@ -34,6 +35,7 @@ class SaveStore : public SavePartnerKeys {
     void setCurIndexByNPC(const std::string& sex, long long id, long long index);
     [[nodiscard]] std::pair<std::string, std::string> getProcessByNPC(const std::string& sex,
                                                                       long long id) const;
+    [[nodiscard]] std::string getProcessList(const std::string& sex, long long id) const;
     void setProcessByNPC(const std::string& sex, long long id, long long line);
     void resetProcessByNpc(const std::string& sex, long long id);
     [[nodiscard]] long long getImpression(const std::string& sex, long long id) const;

@@ -71,7 +71,7 @@ HL_FUZZ_TARGET(save_values) {
         save.removeRemainChatIds(sex, 7);
     }
     Conversation date({save, notices, content, sms}, "girl", 2, false, {30, 60});
-    (void)date.processLines();
+    (void)date.awaitingAnswer();
     (void)date.options();
     (void)date.bestButton();
     (void)date.coverAtEntry();
